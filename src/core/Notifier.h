@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Error.h"
+
+#include <string>
+
+namespace core {
+
+// The standard message boxes, all titled "Quibex". Each blocks its caller until the user
+// closes the box.
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+
+    // Exclamation icon, OK.
+    virtual void ShowWarning(const std::string& prompt) = 0;
+    // Question icon, Yes (the default) and No; true only for Yes.
+    virtual bool AskYesNo(const std::string& prompt) = 0;
+    // Critical icon, OK, the composed report and the error's help reference.
+    virtual void ReportError(const Error& error) = 0;
+    // Information icon, OK.
+    virtual void ShowInformation(const std::string& prompt) = 0;
+};
+
+} // namespace core

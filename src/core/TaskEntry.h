@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// One task: the eight texts, in the order of the task file and of the list's columns. They are
+// at the same time what the user sees; every part of the system reads and writes them as text.
+struct TaskEntry {
+    std::string strName;
+    std::string strSchedule;
+    std::string strRunDay;
+    std::string strRunTime;
+    std::string strType;
+    std::string strDetail;
+    std::string strLastRun;
+    std::string strStatus;
+
+    bool operator==(const TaskEntry&) const = default;
+};
+
+inline constexpr int kFieldCount = 8;
+
+// Field i (0 = strName ... 7 = strStatus).
+const std::string& FieldAt(const TaskEntry& entry, int field);
+std::string& FieldAt(TaskEntry& entry, int field);
+
+// The separator between the window title and the keys of a "Keyboard" detail.
+inline constexpr char kKeyboardSeparator = '\x01';
+
+// A stable identity for an entry: it survives the deletion of other entries and is never
+// reused, so a reference to a deleted entry reads as none.
+using EntryId = std::uint64_t;
+
+// 1 "Message", 2 "Program", 3 "Keyboard"; 0 for any other text.
+int TypeIconIndex(const std::string& strType);
+
+} // namespace core

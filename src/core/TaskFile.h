@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Notifier.h"
+#include "TaskList.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+inline constexpr const char* kTaskFileName = "quibex.task";
+inline constexpr const char* kTaskFileHeader = "Quibex (Version 1.0)";
+inline constexpr const char* kReadWarning = "Task list for Quibex cannot be read correctly.";
+inline constexpr const char* kSaveWarning = "Task list for Quibex cannot be saved correctly.";
+
+// The bytes of the task file for a list: header, count, eight lines per entry, CRLF each.
+std::string SerializeTaskList(const TaskList& list);
+
+// The task list's file. Reading and writing each report their own failures.
+class TaskFile {
+public:
+    explicit TaskFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+    // Where a damaged or foreign file is kept before the first save writes over it.
+    std::filesystem::path backupPath() const;
+
+    // Fill the (empty) list through InsertTask.
+    void LoadTaskList(TaskList& list, Notifier& notifier);
+    // Replace the file in one step; on failure the previous file stays as it was.
+    void SaveTaskList(const TaskList& list, Notifier& notifier);
+
+private:
+    void Load(std::string_view bytes, TaskList& list);
+    void Save(const TaskList& list);
+
+    std::filesystem::path path_;
+    bool keepBeforeSave_ = false;
+};
+
+} // namespace core

@@ -1,0 +1,91 @@
+#include "QtNotifier.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quibex");
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A box shows the normal pointer even while the hourglass is up.
+int Run(QMessageBox& box) {
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
+void Prepare(QMessageBox& box, QMessageBox::Icon icon, const std::string& prompt) {
+    box.setWindowTitle(kTitle);
+    box.setIcon(icon);
+    // Task names and error texts are shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Text(prompt));
+}
+
+} // namespace
+
+QWidget* QtNotifier::parent() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_ ? parent_() : nullptr;
+}
+
+void QtNotifier::ShowWarning(const std::string& prompt) {
+    QMessageBox box(parent());
+    Prepare(box, QMessageBox::Warning, prompt);
+    box.setStandardButtons(QMessageBox::Ok);
+    Run(box);
+}
+
+bool QtNotifier::AskYesNo(const std::string& prompt) {
+    QMessageBox box(parent());
+    Prepare(box, QMessageBox::Question, prompt);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    Run(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+void QtNotifier::ReportError(const core::Error& error) {
+    // The report breaks its line with a lone carriage return; the box needs a line feed to
+    // show that break.
+    std::string prompt = core::ComposeErrorReport(error);
+    for (char& c : prompt)
+        if (c == '\r')
+            c = '\n';
+    QMessageBox box(parent());
+    Prepare(box, QMessageBox::Critical, prompt);
+    box.setStandardButtons(QMessageBox::Ok);
+    QAbstractButton* help = nullptr;
+    if (!error.helpFile.empty()) {
+        help = box.addButton(QMessageBox::Help);
+        box.setProperty("helpFile", Text(error.helpFile));
+        box.setProperty("helpContext", error.helpContext);
+    }
+    for (;;) {
+        Run(box);
+        if (!help || box.clickedButton() != help)
+            break;
+        if (helpOpener_)
+            helpOpener_(error.helpFile, error.helpContext);
+    }
+}
+
+void QtNotifier::ShowInformation(const std::string& prompt) {
+    QMessageBox box(parent());
+    Prepare(box, QMessageBox::Information, prompt);
+    box.setStandardButtons(QMessageBox::Ok);
+    Run(box);
+}
+
+} // namespace platform

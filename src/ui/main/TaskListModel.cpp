@@ -1,0 +1,72 @@
+#include "TaskListModel.h"
+
+namespace ui {
+
+namespace {
+const char* const kHeaders[TaskListModel::ColumnCount] = {
+    "Task", "Schedule", "Run Day", "Run Time", "Type", "Task Detail", "Last Run", "Run Status",
+};
+}
+
+TaskListModel::TaskListModel(core::TaskList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {
+    list_.setObserver(this);
+}
+
+TaskListModel::~TaskListModel() { list_.setObserver(nullptr); }
+
+void TaskListModel::setIcons(std::array<QIcon, 4> icons) {
+    icons_ = std::move(icons);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(list_.size());
+}
+
+int TaskListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        const std::string& text = core::FieldAt(list_.at(row), index.column());
+        QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        // The separator of a Keyboard detail is a control character; show it as a gap.
+        if (index.column() == Detail)
+            shown.replace(QChar(core::kKeyboardSeparator), QStringLiteral(" \u25B8 "));
+        return shown;
+    }
+    if (role == Qt::DecorationRole && index.column() == Name) {
+        const int icon = list_.iconAt(row);
+        if (icon > 0 && icon < int(icons_.size()) && !icons_[icon].isNull())
+            return icons_[icon];
+    }
+    return {};
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < ColumnCount)
+        return QString::fromLatin1(kHeaders[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TaskListModel::aboutToInsert(std::size_t index) {
+    beginInsertRows({}, int(index), int(index));
+}
+void TaskListModel::inserted(std::size_t) { endInsertRows(); }
+void TaskListModel::aboutToRemove(std::size_t index) {
+    beginRemoveRows({}, int(index), int(index));
+}
+void TaskListModel::removed(std::size_t) { endRemoveRows(); }
+void TaskListModel::changed(std::size_t index) {
+    emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
+}
+void TaskListModel::currentChanged() { emit currentEntryChanged(); }
+
+} // namespace ui

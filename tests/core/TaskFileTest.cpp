@@ -1,0 +1,395 @@
+#include "TaskFile.h"
+#include "support/FakeNotifier.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FakeNotifier;
+using Box = FakeNotifier::Box;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+const std::string kHeader = "Quibex (Version 1.0)";
+
+std::vector<std::string> Block(const std::string& name) {
+    return {name, "Daily", "", "11:30PM", "Program", "run " + name, "", "New"};
+}
+
+class TaskFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quibex-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / core::kTaskFileName;
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0700);
+        fs::remove_all(dir_);
+    }
+
+    std::vector<fs::path> FilesInDir() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+core::TaskEntry TwoEntryFirst() {
+    return {"Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE", "", "New"};
+}
+core::TaskEntry TwoEntrySecond() {
+    return {"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
+            std::string("Active Window\x01^s"), "", "New"};
+}
+
+TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE");
+    list.AddTask("Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
+                 "Active Window\x01^s");
+    core::TaskFile file(path_);
+    file.SaveTaskList(list, notifier);
+    const std::string fixture = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
+    ASSERT_EQ(fixture.size(), 169u);
+    EXPECT_EQ(ReadBytes(path_), fixture);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName}) << "no temporary left";
+}
+
+TEST_F(TaskFileTest, TheFixtureBytesReadBackIntoTheSameTwoEntries) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
+    file.LoadTaskList(list, notifier);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0), TwoEntryFirst());
+    EXPECT_EQ(list.at(1), TwoEntrySecond());
+    EXPECT_EQ(list.iconAt(0), 2);
+    EXPECT_EQ(list.iconAt(1), 3);
+    EXPECT_EQ(list.currentIndex(), 1u) << "the last entry read is current";
+    EXPECT_EQ(list.FirstSelectedEntry(), 1u);
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST_F(TaskFileTest, TheEmptyListIsTheTwentyFiveByteFile) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.SaveTaskList(list, notifier);
+    EXPECT_EQ(ReadBytes(path_), "Quibex (Version 1.0)\r\n0\r\n");
+    EXPECT_EQ(ReadBytes(path_).size(), 25u);
+    core::TaskList back(notifier);
+    core::TaskFile(path_).LoadTaskList(back, notifier);
+    EXPECT_TRUE(back.empty());
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+struct LoadCase {
+    const char* what;
+    std::optional<std::string> bytes; // none: no file at all
+    std::vector<std::string> names;   // entries kept, in order
+    std::optional<std::int32_t> error; // the report's number, when one is shown
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
+
+class LoadTable : public TaskFileTest, public testing::WithParamInterface<LoadCase> {};
+
+std::string File(std::vector<std::string> lines) {
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST_P(LoadTable, KeepsWhatWasReadAndReportsFailures) {
+    const LoadCase& c = GetParam();
+    if (c.bytes)
+        WriteBytes(path_, *c.bytes);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        names.push_back(list.at(i).strName);
+    EXPECT_EQ(names, c.names);
+    if (c.error) {
+        ASSERT_EQ(notifier.boxes.size(), 2u);
+        EXPECT_EQ(notifier.boxes[0].kind, Box::Error);
+        EXPECT_EQ(notifier.boxes[0].error.number, *c.error);
+        EXPECT_EQ(notifier.boxes[1].kind, Box::Warning);
+        EXPECT_EQ(notifier.boxes[1].text, "Task list for Quibex cannot be read correctly.");
+    } else {
+        EXPECT_TRUE(notifier.boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LoadTable,
+    testing::Values(
+        LoadCase{"NoFileAtAll", std::nullopt, {}, core::kFileNotFound},
+        LoadCase{"EmptyFile", "", {}, core::kInputPastEnd},
+        LoadCase{"EndsBeforeTheCountLine", File({kHeader}), {}, core::kInputPastEnd},
+        LoadCase{"CountThreeWithTwoBlocks",
+                 File(Concat({{kHeader, "3"}, Block("a"), Block("b")})), {"a", "b"},
+                 core::kInputPastEnd},
+        LoadCase{"PartBlockIsDropped",
+                 File(Concat({{kHeader, "2"}, Block("a"), {"b", "Daily", ""}})), {"a"},
+                 core::kInputPastEnd},
+        LoadCase{"CountOneWithTwoBlocksReadsOne",
+                 File(Concat({{kHeader, "1"}, Block("a"), Block("b")})), {"a"}, std::nullopt},
+        LoadCase{"CountZero", File({kHeader, "0"}), {}, std::nullopt},
+        LoadCase{"HeaderOfAnotherCase",
+                 File(Concat({{"quibex (version 1.0)", "1"}, Block("a")})), {"a"}, std::nullopt},
+        LoadCase{"OnlyTheWordCounts",
+                 File(Concat({{"QUIBEX (Version 2.0)", "1"}, Block("a")})), {"a"}, std::nullopt},
+        LoadCase{"HeaderFieldEndsAtAComma",
+                 File(Concat({{"  Quibex,whatever", "1"}, Block("a")})), {"a"}, std::nullopt},
+        LoadCase{"HeaderQuibe", File(Concat({{"Quibe", "1"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"HeaderTasks", File(Concat({{"Tasks", "1"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"CountNotANumber", File(Concat({{kHeader, "abc"}, Block("a")})), {},
+                 core::kTypeMismatch},
+        LoadCase{"CountEmpty", File(Concat({{kHeader, ""}, Block("a")})), {},
+                 core::kTypeMismatch},
+        LoadCase{"CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {},
+                 core::kTypeMismatch},
+        LoadCase{"CountWithFraction", File(Concat({{kHeader, "1.5"}, Block("a")})), {},
+                 core::kTypeMismatch},
+        LoadCase{"CountBeyondTheLimit", File(Concat({{kHeader, "32768"}, Block("a")})), {},
+                 core::kOverflow},
+        LoadCase{"CountFarBeyondTheLimit",
+                 File(Concat({{kHeader, "99999999999999999999999"}, Block("a")})), {},
+                 core::kOverflow},
+        LoadCase{"CountWithBlanksAround", File(Concat({{kHeader, " 1 "}, Block("a")})), {"a"},
+                 std::nullopt}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TaskFileTest, LineFeedOnlyLineEndsReadTheSame) {
+    std::string bytes = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
+    std::erase(bytes, '\r');
+    WriteBytes(path_, bytes);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile(path_).LoadTaskList(list, notifier);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0), TwoEntryFirst());
+    EXPECT_EQ(list.at(1), TwoEntrySecond());
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST_F(TaskFileTest, ALastLineWithoutLineEndStillCounts) {
+    std::string bytes = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
+    bytes.resize(bytes.size() - 2);
+    WriteBytes(path_, bytes);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile(path_).LoadTaskList(list, notifier);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(1).strStatus, "New");
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST_F(TaskFileTest, NulBytesLongLinesAndUtf8SurviveARoundTrip) {
+    const std::string nul("with\0nul", 8);
+    const std::string longLine(1 << 20, 'x');
+    const std::string utf8 = "Caf\xC3\xA9 \xE2\x82\xAC";
+    WriteBytes(path_, File({kHeader, "1", nul, longLine, utf8, "", "Message", "d", "", "New"}));
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.at(0).strName, nul);
+    EXPECT_EQ(list.at(0).strSchedule, longLine);
+    EXPECT_EQ(list.at(0).strRunDay, utf8);
+    const std::string before = ReadBytes(path_);
+    file.SaveTaskList(list, notifier);
+    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST_F(TaskFileTest, EntriesKeepTheirOrderOverASaveAndLoad) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (int i = 0; i < 100; ++i)
+        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m");
+    core::TaskFile(path_).SaveTaskList(list, notifier);
+    core::TaskList back(notifier);
+    core::TaskFile(path_).LoadTaskList(back, notifier);
+    ASSERT_EQ(back.size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(back.at(i), list.at(i));
+}
+
+TEST_F(TaskFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
+    WriteBytes(path_, "old");
+    ::chmod(path_.c_str(), 0640);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile(path_).SaveTaskList(list, notifier);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+struct BackupCase {
+    const char* what;
+    std::string bytes;
+    bool keptAsBackup;
+};
+
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.what; }
+
+class BackupTable : public TaskFileTest, public testing::WithParamInterface<BackupCase> {};
+
+TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
+    const BackupCase& c = GetParam();
+    WriteBytes(path_, c.bytes);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    list.AddTask("new", "Daily", "", "1:00AM", "Message", "m");
+    file.SaveTaskList(list, notifier);
+    EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
+    if (c.keptAsBackup) {
+        EXPECT_EQ(ReadBytes(file.backupPath()), c.bytes);
+        // Once written over, the next save has nothing more to keep.
+        fs::remove(file.backupPath());
+        file.SaveTaskList(list, notifier);
+        EXPECT_FALSE(fs::exists(file.backupPath()));
+    } else {
+        EXPECT_FALSE(fs::exists(file.backupPath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackupTable,
+    testing::Values(
+        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
+        BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
+        BackupCase{"BadCount", File({kHeader, "lots"}), true},
+        BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TaskFileTest, NoFileMeansNoBackup) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    file.SaveTaskList(list, notifier);
+    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName});
+}
+
+// Runs body in a child process (so that dropped rights or limits stay there) and returns its
+// exit status: 0 when every check of the body held.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A failed save shows the report and the warning and leaves the old file byte for byte.
+int SaveFailsAndKeepsOldFile(const fs::path& path, const std::string& oldBytes) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (int i = 0; i < 50; ++i)
+        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
+                     std::string(100, 'm'));
+    core::TaskFile(path).SaveTaskList(list, notifier);
+    if (notifier.boxes.size() != 2)
+        return 1;
+    if (notifier.boxes[0].kind != Box::Error || notifier.boxes[1].kind != Box::Warning)
+        return 2;
+    if (notifier.boxes[1].text != "Task list for Quibex cannot be saved correctly.")
+        return 3;
+    if (ReadBytes(path) != oldBytes)
+        return 4;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        if (entry.path().filename() != core::kTaskFileName)
+            return 5; // a temporary was left behind
+    return 0;
+}
+
+TEST_F(TaskFileTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    const std::string oldBytes = File(Concat({{kHeader, "1"}, Block("old")}));
+    WriteBytes(path_, oldBytes);
+    ::chmod(path_.c_str(), 0644);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    EXPECT_EQ(InChild([&] {
+                  // Root writes into any folder; drop to an ordinary user first.
+                  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                      return 50;
+                  return SaveFailsAndKeepsOldFile(path_, oldBytes);
+              }),
+              0);
+}
+
+TEST_F(TaskFileTest, ASaveCutShortByAFileSizeLimitFailsAndKeepsTheOldFile) {
+    const std::string oldBytes = File(Concat({{kHeader, "1"}, Block("old")}));
+    WriteBytes(path_, oldBytes);
+    EXPECT_EQ(InChild([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{1000, 1000};
+                  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 51;
+                  return SaveFailsAndKeepsOldFile(path_, oldBytes);
+              }),
+              0);
+}
+
+TEST_F(TaskFileTest, AFailedSaveReportsTheDiskFullNumber) {
+    WriteBytes(path_, "old");
+    EXPECT_EQ(InChild([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{10, 10};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  FakeNotifier notifier;
+                  core::TaskList list(notifier);
+                  core::TaskFile(path_).SaveTaskList(list, notifier);
+                  return notifier.boxes.size() == 2 &&
+                                 notifier.boxes[0].error.number == core::kDiskFull
+                             ? 0
+                             : 1;
+              }),
+              0);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "TaskList.h"
+#include "support/FakeNotifier.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeNotifier;
+
+core::TaskEntry Entry(std::string name, std::string type = "Program",
+                      std::string lastRun = "", std::string status = "New") {
+    return {std::move(name), "Daily", "", "9:05AM", std::move(type), "detail",
+            std::move(lastRun), std::move(status)};
+}
+
+TEST(TypeIconIndex, MapsTheThreeTypesExactly) {
+    EXPECT_EQ(core::TypeIconIndex("Message"), 1);
+    EXPECT_EQ(core::TypeIconIndex("Program"), 2);
+    EXPECT_EQ(core::TypeIconIndex("Keyboard"), 3);
+    EXPECT_EQ(core::TypeIconIndex("keyboard"), 0);
+    EXPECT_EQ(core::TypeIconIndex("Batch"), 0);
+    EXPECT_EQ(core::TypeIconIndex(""), 0);
+}
+
+TEST(TaskList, AddTaskAppendsANewEntryAndMakesItCurrentAndOnlySelected) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("first"));
+    list.AddTask("Keys", "Every week", "Monday,Friday", "7:5PM", "Keyboard",
+                 std::string("Active Window") + core::kKeyboardSeparator + "^s");
+    ASSERT_EQ(list.size(), 2u);
+    const core::TaskEntry& added = list.at(1);
+    EXPECT_EQ(added.strName, "Keys");
+    EXPECT_EQ(added.strRunDay, "Monday,Friday");
+    EXPECT_EQ(added.strLastRun, "");
+    EXPECT_EQ(added.strStatus, "New");
+    EXPECT_EQ(list.iconAt(1), 3);
+    EXPECT_EQ(list.currentIndex(), 1u);
+    EXPECT_EQ(list.FirstSelectedEntry(), 1u);
+    EXPECT_FALSE(list.isSelected(0));
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST(TaskList, InsertTaskKeepsAllEightTextsAndGivesAnUnknownTypeNoIcon) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    const core::TaskEntry stored = Entry("Batch job", "Batch", "12/20/2026 2:58:42 AM", "Skipped");
+    list.InsertTask(stored);
+    EXPECT_EQ(list.at(0), stored);
+    EXPECT_EQ(list.iconAt(0), 0);
+    EXPECT_EQ(list.currentIndex(), 0u);
+}
+
+TEST(TaskList, ChangeTaskRewritesTheCurrentEntryInPlaceAndResetsItsRun) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("a"));
+    list.InsertTask(Entry("b", "Program", "12/20/2026 2:58:42 AM", "Successful"));
+    list.InsertTask(Entry("c"));
+    list.SetCurrent(1);
+    list.ChangeTask("b2", "Hourly", "", "10:00AM", "Message", "hello");
+    EXPECT_EQ(list.at(1), (core::TaskEntry{"b2", "Hourly", "", "10:00AM", "Message", "hello", "",
+                                           "New"}));
+    EXPECT_EQ(list.iconAt(1), 1) << "Program becomes Message: icon 2 becomes 1";
+    EXPECT_EQ(list.currentIndex(), 1u);
+    EXPECT_EQ(list.FirstSelectedEntry(), 1u);
+    EXPECT_EQ(list.at(0).strName, "a");
+    EXPECT_EQ(list.at(2).strName, "c");
+}
+
+TEST(TaskList, ChangeToAnUnknownTypeKeepsTheIcon) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("a", "Keyboard"));
+    list.ChangeTask("a", "Daily", "", "1:00AM", "Batch", "x");
+    EXPECT_EQ(list.iconAt(0), 3);
+}
+
+TEST(TaskList, ChangeWithoutACurrentEntryThrowsToItsCaller) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    EXPECT_THROW(list.ChangeTask("a", "Daily", "", "1:00AM", "Program", "x"), core::Error);
+}
+
+TEST(TaskList, EntriesOfTheSameNameStayDistinct) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("twin"));
+    list.InsertTask(Entry("twin"));
+    EXPECT_NE(list.idAt(0), list.idAt(1));
+    list.SetCurrent(0);
+    list.ChangeTask("twin", "Hourly", "", "1:00AM", "Program", "x");
+    EXPECT_EQ(list.at(0).strSchedule, "Hourly");
+    EXPECT_EQ(list.at(1).strSchedule, "Daily");
+}
+
+TEST(TaskList, IdentitiesSurviveDeletionAndADeletedEntryReadsAsNone) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (const char* name : {"a", "b", "c"})
+        list.InsertTask(Entry(name));
+    const core::EntryId b = list.idAt(1), c = list.idAt(2);
+    list.Remove(1);
+    EXPECT_EQ(list.find(b), nullptr);
+    EXPECT_FALSE(list.indexOf(b).has_value());
+    ASSERT_NE(list.find(c), nullptr);
+    EXPECT_EQ(list.find(c)->strName, "c");
+    EXPECT_EQ(list.indexOf(c), 1u);
+    list.InsertTask(Entry("d"));
+    EXPECT_NE(list.idAt(2), b) << "identities are never reused";
+}
+
+TEST(TaskList, RemovingTheCurrentEntryClearsCurrentAndSelection) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("a"));
+    list.Remove(0);
+    EXPECT_FALSE(list.current().has_value());
+    EXPECT_FALSE(list.FirstSelectedEntry().has_value());
+}
+
+TEST(TaskList, FirstSelectedEntryIsNoneWithoutSelection) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    EXPECT_FALSE(list.FirstSelectedEntry().has_value());
+    list.InsertTask(Entry("a"));
+    list.InsertTask(Entry("b"));
+    list.SetSelected(std::nullopt);
+    EXPECT_FALSE(list.FirstSelectedEntry().has_value());
+    EXPECT_EQ(list.currentIndex(), 1u) << "deselecting keeps the current entry";
+    list.SetCurrent(std::nullopt);
+    EXPECT_FALSE(list.FirstSelectedEntry().has_value());
+}
+
+TEST(TaskList, AFullListReportsAndLosesNothing) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (std::size_t i = 0; i < core::TaskList::kMaxEntries; ++i)
+        list.InsertTask(Entry("t" + std::to_string(i)));
+    const auto lastId = list.idAt(list.size() - 1);
+    list.AddTask("one too many", "Daily", "", "1:00AM", "Program", "x");
+    list.InsertTask(Entry("and another"));
+    EXPECT_EQ(list.size(), core::TaskList::kMaxEntries);
+    EXPECT_EQ(list.at(list.size() - 1).strName, "t32766");
+    EXPECT_EQ(list.current(), lastId);
+    ASSERT_EQ(notifier.boxes.size(), 2u);
+    EXPECT_EQ(notifier.boxes[0].kind, FakeNotifier::Box::Error);
+    EXPECT_EQ(notifier.boxes[0].error.number, core::kOverflow);
+    EXPECT_NE(notifier.boxes[0].text.find("at most 32767 tasks"), std::string::npos);
+    EXPECT_NE(notifier.boxes[0].text.find("one too many"), std::string::npos);
+}
+
+} // namespace
