@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ClockSnapshot.h"
+#include "Notifier.h"
+#include "TaskActions.h"
+#include "TaskList.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+
+namespace core {
+
+// The "ask before running expired tasks" check box; the tick clears it for a while during its
+// catch-up loop and then gives it back.
+class AskBeforeRunOption {
+public:
+    virtual ~AskBeforeRunOption() = default;
+    virtual bool isChecked() const = 0;
+    virtual void setChecked(bool checked) = 0;
+};
+
+// The scheduler: keeps the next task and its wait, counts the wait down on each tick, runs
+// tasks through the task actions and writes each run's moment and outcome into the entry.
+class Scheduler {
+public:
+    static constexpr std::int16_t kIdle = 3600;
+    static constexpr int kFastTick_ms = 1000;
+    static constexpr int kIdleTick_ms = 60000;
+
+    Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier& notifier,
+              TaskActions& actions, MessageSink& messages, AskBeforeRunOption& askBeforeRun);
+
+    // The load step: the reference time first, then the reset of the state with the timer on.
+    void SetRefTimeNow();
+    void Reset();
+
+    void DoFullReordering();
+    // Weigh the list's current entry (just added or changed) against the next task.
+    void CompareCurTaskWithNextTaskToRun();
+    // One tick of the timer. Never entered twice: a tick that arrives while one waits in a
+    // message box returns at once.
+    void Tick();
+    void RunNextTaskNow();
+    // Run the first selected entry at once, without a question.
+    void RunNow();
+    // Delete the first selected entry, choose the next current one and recompute.
+    void OnDeleteTask();
+
+    std::optional<EntryId> objNextTask() const { return objNextTask_; }
+    std::int16_t intSecondsToRun() const { return intSecondsToRun_; }
+    TimeOfDay dtmRefTime() const { return snapshot_.dtmRefTime; }
+    std::int16_t intIdleMinutes() const { return intIdleMinutes_; }
+    bool blnTaskRun() const { return blnTaskRun_; }
+    const ClockSnapshot& snapshot() const { return snapshot_; }
+
+private:
+    std::int16_t Judge(EntryId id, const TaskEntry& entry);
+    void ReadClockNow();
+
+    TaskList& list_;
+    const Clock& clock_;
+    Timer& timer_;
+    Notifier& notifier_;
+    TaskActions& actions_;
+    MessageSink& messages_;
+    AskBeforeRunOption& askBeforeRun_;
+
+    ClockSnapshot snapshot_;
+    std::optional<EntryId> objNextTask_;
+    std::int16_t intSecondsToRun_ = 0;
+    std::int16_t intIdleMinutes_ = 0;
+    bool blnTaskRun_ = false;
+    bool inTick_ = false;
+    // Entries whose judging failed and that have since been run or skipped once: they are not
+    // run again until they are changed or the program restarts.
+    std::unordered_set<EntryId> unjudgeableDone_;
+};
+
+} // namespace core

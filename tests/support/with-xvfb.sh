@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb server (and, with --wm, under openbox), so that X tests
+# can run in parallel and on machines without a display. Usage: with-xvfb.sh [--wm] cmd args...
+set -u
+wm=0
+if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+number=""
+for _ in $(seq 1 100); do
+  read -r -t 0.1 -u "$fd" number && break
+  kill -0 "$xvfb" 2>/dev/null || break
+done
+if [ -z "$number" ]; then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; fi
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+wmpid=""
+if [ "$wm" = 1 ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmpid=$!
+  # Wait until the window manager has announced itself on the root window.
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
+"$@"
+status=$?
+[ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait 2>/dev/null
+exit "$status"
