@@ -1,0 +1,45 @@
+#include "MessageCenter.h"
+
+#include "DateTime.h"
+#include "Error.h"
+#include "MessageWindow.h"
+
+#include <QApplication>
+
+namespace ui {
+
+MessageCenter::MessageCenter(const core::Clock& clock, core::Notifier& notifier)
+    : clock_(clock), notifier_(notifier) {}
+
+MessageCenter::~MessageCenter() {
+    delete frmMessage_;
+}
+
+MessageWindow* MessageCenter::window() const {
+    return frmMessage_ && frmMessage_->isVisible() ? frmMessage_.data() : nullptr;
+}
+
+void MessageCenter::PostTaskMessage(const std::string& strText) {
+    std::string line;
+    try {
+        line = "[" + core::FormatMessageStamp(clock_.Now()) + "] " + strText;
+        if (!window()) {
+            // Qt would show the window, but behind a modal one the user could not reach it.
+            if (QApplication::activeModalWidget())
+                throw core::Error(core::kModalWindowOpen, core::kErrorSource,
+                                  "Can't show non-modal form when modal form is displayed");
+            // Only the user's close hides the window, and that close is destroying it.
+            delete frmMessage_;
+            frmMessage_ = new MessageWindow();
+            frmMessage_->show();
+        }
+        frmMessage_->AddMessage(QString::fromStdString(line));
+    } catch (const core::Error& error) {
+        if (error.number == core::kModalWindowOpen)
+            notifier_.ShowInformation(line);
+        else
+            notifier_.ReportError(error);
+    }
+}
+
+} // namespace ui

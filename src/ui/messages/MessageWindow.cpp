@@ -1,0 +1,112 @@
+#include "MessageWindow.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <cstdint>
+
+namespace ui {
+
+namespace {
+
+constexpr int kListMargin = 5;
+
+// A speech bubble holding three lines of text, so that it never looks like the main window's
+// clock face.
+QIcon DrawIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(1.5, 2.5, 29, 20), 5, 5);
+    QPainterPath tail;
+    tail.moveTo(7, 21);
+    tail.lineTo(5.5, 29.5);
+    tail.lineTo(15, 21);
+    tail.closeSubpath();
+    bubble = bubble.united(tail);
+
+    painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1.5));
+    painter.setBrush(QColor(0xfd, 0xf6, 0xd3));
+    painter.drawPath(bubble);
+
+    painter.setPen(QPen(QColor(0x44, 0x44, 0x44), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(7, 8), QPointF(25, 8));
+    painter.drawLine(QPointF(7, 12.5), QPointF(25, 12.5));
+    painter.drawLine(QPointF(7, 17), QPointF(18, 17));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+MessageWindow::MessageWindow() : lstMsg_(new QListWidget(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quibex Message Center"));
+    setWindowIcon(DrawIcon());
+    lstMsg_->setObjectName(QStringLiteral("lstMsg"));
+    lstMsg_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMsg_->setSortingEnabled(false);
+    Load();
+}
+
+void MessageWindow::Load() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
+    resize(kDesignFrameSize);
+    lstMsg_->move(kListMargin, kListMargin);
+}
+
+// The design size is the outer frame's; Qt sizes the client area, and the frame's margins are
+// known only once the window manager has framed the window.
+void MessageWindow::FitFrameToDesignSize() {
+    if (frameFitted_ || !isVisible())
+        return;
+    const QSize margins = frameGeometry().size() - size();
+    if (margins.isEmpty())
+        return;
+    frameFitted_ = true;
+    resize(kDesignFrameSize - margins);
+}
+
+void MessageWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitFrameToDesignSize();
+}
+
+void MessageWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrameToDesignSize();
+}
+
+void MessageWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QRect client = rect();
+    const std::int32_t width = client.width() - 2 * kListMargin;
+    const std::int32_t height = client.height() - 2 * kListMargin;
+    if (width > 0 && height > 0)
+        lstMsg_->resize(width, height);
+    FitFrameToDesignSize();
+}
+
+void MessageWindow::AddMessage(const QString& strMsg) {
+    if (isMinimized())
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    lstMsg_->addItem(strMsg);
+    const int last = lstMsg_->count() - 1;
+    lstMsg_->setCurrentRow(last);
+    lstMsg_->scrollToItem(lstMsg_->item(last));
+    // A modal window keeps the focus: the center cannot take it then, and the line stays.
+    if (QApplication::activeModalWidget())
+        return;
+    raise();
+    activateWindow();
+}
+
+} // namespace ui
