@@ -1,1 +1,267 @@
-// placeholder
+#include "Scheduler.h"
+
+#include "DateTime.h"
+#include "DueEvaluation.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+const std::string kActiveWindow = "Active Window";
+
+// Marks the scheduler busy for the length of an operation.
+class BusyScope {
+public:
+    explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
+    ~BusyScope() { --busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int& busy_;
+};
+
+std::int16_t Saturate(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+std::int64_t SecondsSince(TimeOfDay from, TimeOfDay to) {
+    std::int64_t e = (to - from).count();
+    if (e < 0)
+        e += kSecondsPerDay; // midnight has passed since
+    return e;
+}
+
+} // namespace
+
+Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier& notifier,
+                     TaskActions& actions, MessageSink& messages,
+                     AskBeforeRunOption& askBeforeRun)
+    : list_(list), clock_(clock), timer_(timer), notifier_(notifier), actions_(actions),
+      messages_(messages), askBeforeRun_(askBeforeRun) {}
+
+void Scheduler::SetRefTimeNow() { snapshot_.dtmRefTime = TimeOf(clock_.Now()); }
+
+void Scheduler::Reset() {
+    intIdleMinutes_ = 0;
+    intSecondsToRun_ = 0;
+    timer_.restart(kFastTick_ms);
+    list_.SetCurrent(std::nullopt);
+    objNextTask_.reset();
+    blnTaskRun_ = false;
+}
+
+std::int16_t Scheduler::Judge(EntryId id, const TaskEntry& entry) {
+    try {
+        const std::int16_t q = GetSecondsToRun(entry, snapshot_);
+        unjudgeable_.erase(id);
+        return q;
+    } catch (const Error& error) {
+        notifier_.ReportError(error);
+        unjudgeable_.insert(id);
+        // As due and expired it runs (or is skipped) once; after that it waits for a change.
+        return unjudgeableDone_.contains(id) ? kNotDue : 0;
+    }
+}
+
+void Scheduler::MarkRun(EntryId id) {
+    ranThisTick_.insert(id);
+    if (unjudgeable_.contains(id))
+        unjudgeableDone_.insert(id);
+}
+
+void Scheduler::DoFullReordering() {
+    BusyScope busy(busy_);
+    snapshot_ = ReadClock(clock_);
+    intSecondsToRun_ = kIdle;
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        const EntryId id = list_.idAt(i);
+        const TaskEntry entry = list_.at(i); // a report's event loop may let the tick write it
+        const std::int16_t q = Judge(id, entry);
+        if (q < intSecondsToRun_) {
+            objNextTask_ = id;
+            intSecondsToRun_ = q;
+        }
+    }
+    intIdleMinutes_ = 0;
+    timer_.restart(kFastTick_ms);
+}
+
+void Scheduler::CarryWaitOver(TimeOfDay previousRefTime) {
+    // The wait counts from the reference time, which has just been taken anew; keep the kept
+    // task's moment. Once that moment has passed it is due without being expired.
+    if (intSecondsToRun_ == kIdle || intSecondsToRun_ <= 0)
+        return;
+    const std::int64_t left =
+        intSecondsToRun_ - SecondsSince(previousRefTime, snapshot_.dtmRefTime);
+    intSecondsToRun_ = left > 0 ? Saturate(left) : std::int16_t{-1};
+}
+
+void Scheduler::CompareCurTaskWithNextTaskToRun() {
+    BusyScope busy(busy_);
+    const auto index = list_.currentIndex();
+    if (index)
+        unjudgeableDone_.erase(list_.idAt(*index)); // changed: judge it afresh
+    const TaskEntry* next = objNextTask_ ? list_.find(*objNextTask_) : nullptr;
+    if (!next || !index || list_.at(*index).strName == next->strName) {
+        DoFullReordering();
+        return;
+    }
+    const TimeOfDay previousRefTime = snapshot_.dtmRefTime;
+    snapshot_ = ReadClock(clock_);
+    CarryWaitOver(previousRefTime);
+    const EntryId id = list_.idAt(*index);
+    const std::int16_t q = Judge(id, TaskEntry(list_.at(*index)));
+    if (q <= intSecondsToRun_) {
+        objNextTask_ = id;
+        intSecondsToRun_ = q;
+    }
+    intIdleMinutes_ = 0;
+    timer_.restart(kFastTick_ms);
+}
+
+void Scheduler::Tick() {
+    if (busy_ > 0)
+        return;
+    BusyScope busy(busy_);
+    if (intSecondsToRun_ == kIdle) {
+        timer_.restart(kIdleTick_ms);
+        if (intIdleMinutes_ < INT16_MAX)
+            ++intIdleMinutes_;
+        if (intIdleMinutes_ > 50)
+            DoFullReordering();
+        return;
+    }
+    const std::int64_t e = SecondsSince(snapshot_.dtmRefTime, TimeOf(clock_.Now()));
+    if (e < intSecondsToRun_)
+        return;
+    ranThisTick_.clear();
+    RunNextTaskNow();
+    DoFullReordering();
+    const bool kept = askBeforeRun_.isChecked();
+    if (blnTaskRun_)
+        askBeforeRun_.setChecked(false);
+    while (intSecondsToRun_ == 0) {
+        if (objNextTask_ && ranThisTick_.contains(*objNextTask_))
+            break;
+        RunNextTaskNow();
+        DoFullReordering();
+    }
+    askBeforeRun_.setChecked(kept);
+}
+
+void Scheduler::RunNextTaskNow() {
+    BusyScope busy(busy_);
+    const std::optional<EntryId> id = objNextTask_;
+    try {
+        TaskEntry* entry = id ? list_.find(*id) : nullptr;
+        if (!entry) {
+            intSecondsToRun_ = kIdle;
+            return;
+        }
+        if (intSecondsToRun_ == 0 && askBeforeRun_.isChecked()) {
+            const bool yes = notifier_.AskYesNo("Task named \"" + entry->strName +
+                                                "\"should have been run. Run it now?");
+            entry = list_.find(*id); // the box's event loop may have changed the list
+            if (!entry)
+                return;
+            if (!yes) {
+                entry->strLastRun = DefaultText(clock_.Now());
+                entry->strStatus = "Skipped";
+                MarkRun(*id);
+                list_.NotifyChanged(*id);
+                return;
+            }
+        }
+        blnTaskRun_ = true;
+        entry->strLastRun = DefaultText(clock_.Now());
+        MarkRun(*id);
+        list_.NotifyChanged(*id);
+        const std::string type = entry->strType;
+        const std::string detail = entry->strDetail;
+        if (type == "Program") {
+            actions_.StartCommandLine(detail);
+        } else if (type == "Message") {
+            messages_.PostTaskMessage(detail);
+        } else if (type == "Keyboard") {
+            const auto separator = detail.find(kKeyboardSeparator);
+            if (separator == std::string::npos)
+                throw Error(kInvalidCall, kErrorSource,
+                            "The keyboard task has no window title separator");
+            const std::string title = detail.substr(0, separator);
+            if (title != kActiveWindow)
+                actions_.ActivateWindow(title);
+            actions_.SendKeys(detail.substr(separator + 1));
+        }
+        if (type == "Program" || type == "Message" || type == "Keyboard") {
+            if (TaskEntry* ran = list_.find(*id)) {
+                ran->strStatus = "Successful";
+                list_.NotifyChanged(*id);
+            }
+        }
+        objNextTask_.reset();
+    } catch (const Error& error) {
+        TaskEntry* entry = id ? list_.find(*id) : nullptr;
+        switch (error.number) {
+        case kFileNotFound:
+            if (entry) {
+                const std::string detail = entry->strDetail;
+                messages_.PostTaskMessage("Cannot run command line: " + detail);
+            }
+            [[fallthrough]];
+        case kInvalidCall:
+            if ((entry = id ? list_.find(*id) : nullptr)) {
+                entry->strStatus = "Unsuccessful";
+                list_.NotifyChanged(*id);
+            }
+            break;
+        default:
+            notifier_.ReportError(error);
+            break;
+        }
+    }
+}
+
+void Scheduler::RunNow() {
+    BusyScope busy(busy_);
+    if (list_.empty())
+        return;
+    const auto index = list_.FirstSelectedEntry();
+    if (!index)
+        return;
+    intSecondsToRun_ = kIdle; // so that no question is asked
+    objNextTask_ = list_.idAt(*index);
+    RunNextTaskNow();
+    DoFullReordering();
+}
+
+void Scheduler::OnDeleteTask() {
+    BusyScope busy(busy_);
+    try {
+        if (list_.empty())
+            return;
+        const auto index = list_.FirstSelectedEntry();
+        if (!index)
+            return;
+        const std::size_t i = *index;
+        const std::size_t last = list_.size() - 1;
+        if (i == last && i == 0)
+            list_.SetCurrent(std::nullopt);
+        else if (i == last)
+            list_.SetCurrent(i - 1);
+        else
+            list_.SetCurrent(i + 1);
+        const EntryId id = list_.idAt(i);
+        list_.Remove(i);
+        unjudgeable_.erase(id);
+        unjudgeableDone_.erase(id);
+        DoFullReordering();
+    } catch (const Error& error) {
+        notifier_.ReportError(error);
+    }
+}
+
+} // namespace core

@@ -56,7 +56,8 @@ public:
 
 private:
     std::int16_t Judge(EntryId id, const TaskEntry& entry);
-    void ReadClockNow();
+    void MarkRun(EntryId id);
+    void CarryWaitOver(TimeOfDay previousRefTime);
 
     TaskList& list_;
     const Clock& clock_;
@@ -71,9 +72,14 @@ private:
     std::int16_t intSecondsToRun_ = 0;
     std::int16_t intIdleMinutes_ = 0;
     bool blnTaskRun_ = false;
-    bool inTick_ = false;
-    // Entries whose judging failed and that have since been run or skipped once: they are not
-    // run again until they are changed or the program restarts.
+    // Set while an operation runs; a tick that arrives meanwhile (from the nested event loop
+    // of a message box) returns at once.
+    int busy_ = 0;
+    // Entries run or skipped by the current tick, so none runs twice in its catch-up loop.
+    std::unordered_set<EntryId> ranThisTick_;
+    // Entries whose latest judging failed, and those of them that have since been run or
+    // skipped once: these are not run again until they are changed or the program restarts.
+    std::unordered_set<EntryId> unjudgeable_;
     std::unordered_set<EntryId> unjudgeableDone_;
 };
 
