@@ -1,1 +1,87 @@
-// placeholder
+#include "CommandLine.h"
+
+#include "Error.h"
+
+namespace core {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Inside double quotes a backslash keeps its meaning only before these.
+bool IsEscapableInDoubleQuotes(char c) {
+    return c == '$' || c == '`' || c == '"' || c == '\\' || c == '\n';
+}
+
+[[noreturn]] void ThrowMalformed(const char* what) {
+    throw Error(kInvalidCall, kErrorSource, std::string("Invalid command line: ") + what);
+}
+
+} // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    // A word exists once any character of it, quotes included, was read: '' is a word.
+    bool inWord = false;
+    const std::size_t size = commandLine.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const char c = commandLine[i];
+        if (IsBlank(c)) {
+            if (inWord) {
+                words.push_back(std::move(word));
+                word.clear();
+                inWord = false;
+            }
+            ++i;
+        } else if (c == '\\') {
+            if (i + 1 >= size)
+                ThrowMalformed("a backslash ends the line");
+            // A backslash before a newline joins the lines.
+            if (commandLine[i + 1] != '\n') {
+                word += commandLine[i + 1];
+                inWord = true;
+            }
+            i += 2;
+        } else if (c == '\'') {
+            const std::size_t close = commandLine.find('\'', i + 1);
+            if (close == std::string_view::npos)
+                ThrowMalformed("a single quote is not closed");
+            word.append(commandLine.substr(i + 1, close - i - 1));
+            inWord = true;
+            i = close + 1;
+        } else if (c == '"') {
+            inWord = true;
+            ++i;
+            for (;;) {
+                if (i >= size)
+                    ThrowMalformed("a double quote is not closed");
+                const char d = commandLine[i];
+                if (d == '"') {
+                    ++i;
+                    break;
+                }
+                if (d == '\\' && i + 1 < size && IsEscapableInDoubleQuotes(commandLine[i + 1])) {
+                    if (commandLine[i + 1] != '\n')
+                        word += commandLine[i + 1];
+                    i += 2;
+                } else {
+                    word += d;
+                    ++i;
+                }
+            }
+        } else {
+            word += c;
+            inWord = true;
+            ++i;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+} // namespace core

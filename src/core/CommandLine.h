@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Splits a command line into the program and its arguments with POSIX quoting (single quotes,
+// double quotes, backslash) and nothing else: no expansion of variables, globs or ~, no
+// redirection, pipes or lists, so ; | > & $HOME * are plain text. An empty quoted word stays
+// an argument. Throws Error 5 on an unterminated quote or a trailing lone backslash.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+} // namespace core
