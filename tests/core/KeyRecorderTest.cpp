@@ -1,1 +1,227 @@
-// placeholder
+#include "KeyRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::kAltDown;
+using core::kCtrlDown;
+using core::kShiftDown;
+
+// One event as the platform delivers it: a character, or a key release with its shift state.
+struct Event {
+    enum Kind { Character, Release } kind;
+    int code;
+    int shift = 0;
+};
+
+Event Char(int code) {
+    return {Event::Character, code};
+}
+Event Up(int keyCode, int shift = 0) {
+    return {Event::Release, keyCode, shift};
+}
+
+std::string Record(const std::vector<Event>& events) {
+    std::string text;
+    for (const Event& event : events)
+        text += event.kind == Event::Character ? core::RecordCharacter(event.code)
+                                               : core::RecordKeyRelease(event.code, event.shift);
+    return text;
+}
+
+struct CharacterCase {
+    const char* name;
+    int code;
+    std::string piece;
+};
+
+void PrintTo(const CharacterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CharacterEvent : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterEvent, AppendsThePieceOfTableA) {
+    EXPECT_EQ(core::RecordCharacter(GetParam().code), GetParam().piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyRecorder, CharacterEvent,
+    testing::Values(CharacterCase{"Backspace", 8, "{BACKSPACE}"}, CharacterCase{"Tab", 9, "{TAB}"},
+                    CharacterCase{"CarriageReturn", 13, "{ENTER}"},
+                    CharacterCase{"Escape", 27, "{ESC}"}, CharacterCase{"Percent", '%', "{%}"},
+                    CharacterCase{"OpenParen", '(', "{(}"}, CharacterCase{"CloseParen", ')', "{)}"},
+                    CharacterCase{"Plus", '+', "{+}"}, CharacterCase{"OpenBracket", '[', "{[}"},
+                    CharacterCase{"CloseBracket", ']', "{]}"}, CharacterCase{"Caret", '^', "{^}"},
+                    CharacterCase{"OpenBrace", '{', "{{}"}, CharacterCase{"CloseBrace", '}', "{}}"},
+                    CharacterCase{"Tilde", '~', "{~}"}, CharacterCase{"Space", ' ', " "},
+                    CharacterCase{"Exclamation", '!', "!"}, CharacterCase{"Ampersand", '&', "&"},
+                    CharacterCase{"SmallA", 'a', "a"}, CharacterCase{"CapitalA", 'A', "A"},
+                    CharacterCase{"Digit", '7', "7"}, CharacterCase{"Backslash", '\\', "\\"},
+                    CharacterCase{"Quote", '"', "\""}, CharacterCase{"Grave", '`', "`"},
+                    CharacterCase{"Nul", 0, ""}, CharacterCase{"Bell", 7, ""},
+                    CharacterCase{"LineFeed", 10, ""}, CharacterCase{"FormFeed", 12, ""},
+                    CharacterCase{"CtrlC", 3, ""}, CharacterCase{"Code14", 14, ""},
+                    CharacterCase{"Code26", 26, ""}, CharacterCase{"Code28", 28, ""},
+                    CharacterCase{"Code31", 31, ""}, CharacterCase{"Delete127", 127, ""},
+                    CharacterCase{"Code128", 128, ""}, CharacterCase{"EAcute", 0xE9, ""},
+                    CharacterCase{"Code255", 255, ""}, CharacterCase{"Negative", -1, ""},
+                    CharacterCase{"Code256", 256, ""}),
+    [](const testing::TestParamInfo<CharacterCase>& info) { return info.param.name; });
+
+TEST(KeyRecorderCharacters, EveryPrintableCodeButTheTenSpecialsStandsForItself) {
+    const std::string specials = "%()+[]^{}~";
+    for (int code = 32; code <= 126; ++code) {
+        const char c = static_cast<char>(code);
+        const std::string expected =
+            specials.find(c) == std::string::npos ? std::string(1, c) : std::string{'{', c, '}'};
+        EXPECT_EQ(core::RecordCharacter(code), expected) << "code " << code;
+    }
+}
+
+TEST(KeyRecorderCharacters, NoCodeAbove126WritesAnything) {
+    for (int code = 127; code <= 255; ++code)
+        EXPECT_EQ(core::RecordCharacter(code), "") << "code " << code;
+}
+
+struct ReleaseCase {
+    const char* name;
+    int keyCode;
+    int shift;
+    std::string piece;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyRelease : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(KeyRelease, AppendsThePiecesOfTableB) {
+    EXPECT_EQ(core::RecordKeyRelease(GetParam().keyCode, GetParam().shift), GetParam().piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyRecorder, KeyRelease,
+    testing::Values(
+        ReleaseCase{"ShiftAlone", 16, kShiftDown, ""}, ReleaseCase{"CtrlAlone", 17, kCtrlDown, ""},
+        ReleaseCase{"AltAlone", 18, kAltDown, ""},
+        ReleaseCase{"CtrlReleasedWithAltHeld", 17, kCtrlDown | kAltDown, ""},
+        ReleaseCase{"PageUp", 33, 0, "{PGUP}"}, ReleaseCase{"PageDown", 34, 0, "{PGDN}"},
+        ReleaseCase{"End", 35, 0, "{END}"}, ReleaseCase{"Home", 36, 0, "{HOME}"},
+        ReleaseCase{"Left", 37, 0, "{LEFT}"}, ReleaseCase{"Up", 38, 0, "{UP}"},
+        ReleaseCase{"Right", 39, 0, "{RIGHT}"}, ReleaseCase{"Down", 40, 0, "{DOWN}"},
+        ReleaseCase{"ShiftLeft", 37, kShiftDown, "{LEFT}"},
+        ReleaseCase{"CtrlHome", 36, kCtrlDown, "^{HOME}"},
+        ReleaseCase{"AltPageDown", 34, kAltDown, "%{PGDN}"},
+        ReleaseCase{"CtrlAltShiftDown", 40, kCtrlDown | kAltDown | kShiftDown, "^%{DOWN}"},
+        ReleaseCase{"Insert", 45, 0, "{INSERT}"},
+        ReleaseCase{"CtrlAltInsert", 45, kCtrlDown | kAltDown, "{INSERT}"},
+        ReleaseCase{"Delete", 46, 0, "{DEL}"}, ReleaseCase{"CtrlDelete", 46, kCtrlDown, "{DEL}"},
+        ReleaseCase{"AltDelete", 46, kAltDown, "{DEL}"}, ReleaseCase{"F1", 112, 0, "{F1}"},
+        ReleaseCase{"ShiftF1", 112, kShiftDown, "{F1}"}, ReleaseCase{"F9", 120, 0, "{F9}"},
+        ReleaseCase{"F10", 121, 0, "{F10}"}, ReleaseCase{"F12", 123, 0, "{F12}"},
+        ReleaseCase{"CtrlAltF5", 116, kCtrlDown | kAltDown, "^%{F5}"},
+        ReleaseCase{"AltF4", 115, kAltDown, "%{F4}"},
+        ReleaseCase{"F13IsNoFunctionKeyOfTheTable", 124, 0, ""},
+        ReleaseCase{"CtrlF13WritesItsCodeCharacter", 124, kCtrlDown, "^|"},
+        ReleaseCase{"LetterAlone", 65, 0, ""}, ReleaseCase{"ShiftLetter", 65, kShiftDown, ""},
+        ReleaseCase{"CtrlC", 67, kCtrlDown, "^C"},
+        ReleaseCase{"CtrlShiftC", 67, kCtrlDown | kShiftDown, "^C"},
+        ReleaseCase{"AltF", 70, kAltDown, "%F"},
+        ReleaseCase{"CtrlAltQ", 81, kCtrlDown | kAltDown, "^%Q"},
+        ReleaseCase{"CtrlDigit", 49, kCtrlDown, "^1"}, ReleaseCase{"SpaceAlone", 32, 0, ""},
+        ReleaseCase{"CtrlSpace", 32, kCtrlDown, "^ "},
+        ReleaseCase{"CtrlKeypad0GivesGrave", 96, kCtrlDown, "^`"},
+        ReleaseCase{"CtrlKeypad1GivesSmallA", 97, kCtrlDown, "^a"},
+        ReleaseCase{"AltKeypad9GivesSmallI", 105, kAltDown, "%i"},
+        ReleaseCase{"CtrlKeypadPlusGivesSmallK", 107, kCtrlDown, "^k"},
+        ReleaseCase{"CtrlBackspace", 8, kCtrlDown, "^\b"},
+        ReleaseCase{"AltTab", 9, kAltDown, "%\t"}, ReleaseCase{"CtrlEnter", 13, kCtrlDown, "^\r"},
+        ReleaseCase{"AltEscape", 27, kAltDown, "%\x1b"}, ReleaseCase{"EnterAlone", 13, 0, ""},
+        ReleaseCase{"BackspaceAlone", 8, 0, ""},
+        // Codes above 127 are Latin-1 characters, kept as UTF-8 like every text.
+        ReleaseCase{"CtrlSemicolonKey", 186, kCtrlDown, "^\u00BA"},
+        ReleaseCase{"AltQuoteKey", 222, kAltDown, "%\u00DE"},
+        ReleaseCase{"CtrlNumLock", 144, kCtrlDown, "^\u0090"},
+        ReleaseCase{"CodeAboveAByte", 256, kCtrlDown, ""},
+        ReleaseCase{"NegativeCode", -1, kCtrlDown, ""}),
+    [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+
+TEST(KeyRecorderReleases, EachFunctionKeyWritesItsNumber) {
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(core::RecordKeyRelease(111 + n, 0), "{F" + std::to_string(n) + "}");
+}
+
+TEST(KeyRecorderReleases, LetterAndDigitKeysShowOnlyWithCtrlOrAltAsTheirCapitalOrDigit) {
+    for (int code = '0'; code <= 'Z'; ++code) {
+        if (code > '9' && code < 'A')
+            continue;
+        const std::string bare(1, static_cast<char>(code));
+        EXPECT_EQ(core::RecordKeyRelease(code, kShiftDown), "") << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kCtrlDown), "^" + bare) << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kAltDown), "%" + bare) << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kCtrlDown | kAltDown), "^%" + bare)
+            << "code " << code;
+    }
+}
+
+// Whole keystrokes: the events in the order the platform delivers them.
+struct KeystrokeCase {
+    const char* name;
+    std::vector<Event> events;
+    std::string text;
+};
+
+void PrintTo(const KeystrokeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Keystroke : public testing::TestWithParam<KeystrokeCase> {};
+
+TEST_P(Keystroke, AppendsThePiecesInTheOrderOfTheEvents) {
+    EXPECT_EQ(Record(GetParam().events), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyRecorder, Keystroke,
+    testing::Values(
+        KeystrokeCase{"SmallA", {Char('a'), Up(65)}, "a"},
+        KeystrokeCase{"ShiftA", {Up(16, kShiftDown), Char('A'), Up(65, kShiftDown), Up(16)}, "A"},
+        KeystrokeCase{"Shift5TypesPercent", {Char('%'), Up(53, kShiftDown), Up(16)}, "{%}"},
+        KeystrokeCase{"Enter", {Char(13), Up(13)}, "{ENTER}"},
+        KeystrokeCase{"ShiftLeft", {Up(37, kShiftDown), Up(16)}, "{LEFT}"},
+        KeystrokeCase{"CtrlCWithCReleasedFirst", {Char(3), Up(67, kCtrlDown), Up(17)}, "^C"},
+        KeystrokeCase{"CtrlReleasedBeforeCLosesTheCombination", {Char(3), Up(17), Up(67)}, ""},
+        KeystrokeCase{
+            "CtrlAltF5", {Up(116, kCtrlDown | kAltDown), Up(18, kCtrlDown), Up(17)}, "^%{F5}"},
+        KeystrokeCase{"CtrlDelete", {Up(46, kCtrlDown), Up(17)}, "{DEL}"},
+        KeystrokeCase{"CtrlH", {Char(8), Up(72, kCtrlDown), Up(17)}, "{BACKSPACE}^H"},
+        KeystrokeCase{"CtrlI", {Char(9), Up(73, kCtrlDown), Up(17)}, "{TAB}^I"},
+        KeystrokeCase{"CtrlM", {Char(13), Up(77, kCtrlDown), Up(17)}, "{ENTER}^M"},
+        KeystrokeCase{"CtrlOpenBracket", {Char(27), Up(219, kCtrlDown), Up(17)}, "{ESC}^\u00DB"},
+        KeystrokeCase{"CtrlShiftC", {Char(3), Up(67, kCtrlDown | kShiftDown)}, "^C"},
+        KeystrokeCase{"ShiftF1", {Up(112, kShiftDown)}, "{F1}"},
+        KeystrokeCase{"ShiftAloneWritesNothing", {Up(16, kShiftDown)}, ""},
+        KeystrokeCase{"HeldPrintableKeyRepeatsItsCharacter",
+                      {Char('x'), Char('x'), Char('x'), Up(88)},
+                      "xxx"},
+        KeystrokeCase{"HeldArrowWritesItsNameOnceAtTheRelease", {Up(39)}, "{RIGHT}"},
+        KeystrokeCase{"AccentedLetterTypedDirectly", {Char(0xE9), Up(222)}, ""},
+        KeystrokeCase{
+            "CtrlAltQTypingACharacter", {Char('@'), Up(81, kCtrlDown | kAltDown)}, "@^%Q"},
+        KeystrokeCase{"CtrlAltKeyTypingABracedCharacter",
+                      {Char('{'), Up(55, kCtrlDown | kAltDown)},
+                      "{{}^%7"},
+        KeystrokeCase{"CtrlKeypadPlus", {Up(107, kCtrlDown), Up(17)}, "^k"},
+        KeystrokeCase{"WordThenEnter",
+                      {Char('H'), Up(72, kShiftDown), Up(16), Char('i'), Up(73), Char(13), Up(13)},
+                      "Hi{ENTER}"}),
+    [](const testing::TestParamInfo<KeystrokeCase>& info) { return info.param.name; });
+
+} // namespace
