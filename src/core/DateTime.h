@@ -19,6 +19,8 @@ TimeOfDay TimeOf(Moment moment);
 std::chrono::year_month_day CalendarDateOf(Moment moment);
 // 0 = Monday ... 6 = Sunday.
 int WeekdayNumber(Moment moment);
+// "Monday" for 0 ... "Sunday" for 6.
+std::string_view WeekdayName(int weekdayNumber);
 
 // Differences count unit boundaries crossed from a to b, not elapsed time; negative when b
 // lies before a. Seconds are the plain difference.
@@ -31,18 +33,21 @@ std::int64_t DateDiff(DateUnit unit, TimeOfDay a, TimeOfDay b);
 std::string DefaultText(Moment moment);
 std::optional<Moment> ReadDefaultText(std::string_view text);
 
-// A run-time text ("12:00PM", "9:05AM", "7:5PM") on the 12-hour clock.
+// A run-time text ("12:00PM", "9:05AM", "7:5PM") on the 12-hour clock. Hour and minute are read
+// as the editor's test of numbers reads them (" 7", "+7", "07"), so every text the editor stores
+// reads as the time it shows. Hour 0 is 12: "0:30AM" is half past midnight, "0:30PM" half past
+// noon. The half of the day is exactly "AM" or "PM".
 std::optional<TimeOfDay> ReadRunTime(std::string_view text);
 
-// A month-and-day text ("January 21") as that date in the given year; none when it names no
-// date of that year.
+// A month-and-day text ("January 21"; the month name exactly with case, as everywhere else) as
+// that date in the given year; none when it names no date of that year.
 std::optional<std::chrono::year_month_day> ReadMonthAndDay(std::string_view text, int year);
 
 // The format patterns.
-std::string FormatDate(Moment moment);          // "mm/dd/yyyy"
-std::string FormatTime(Moment moment);          // "hh:mm:ssAMPM"
-std::string FormatWeekdayName(Moment moment);   // "dddd"
-std::string FormatMessageStamp(Moment moment);  // "mmm d yyyy hh:mm:ss AMPM"
+std::string FormatDate(Moment moment);         // "mm/dd/yyyy"
+std::string FormatTime(Moment moment);         // "hh:mm:ssAMPM"
+std::string FormatWeekdayName(Moment moment);  // "dddd"
+std::string FormatMessageStamp(Moment moment); // "mmm d yyyy hh:mm:ss AMPM"
 std::optional<std::chrono::local_days> ReadDate(std::string_view text); // "mm/dd/yyyy"
 std::optional<TimeOfDay> ReadTime(std::string_view text);               // "hh:mm:ssAMPM"
 
