@@ -1,1 +1,316 @@
-// placeholder
+#include "TaskEditorRules.h"
+
+#include "DateTime.h"
+#include "DueEvaluation.h"
+#include "TaskEntry.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kInvalidDate = "Invalid date setting.";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text without its last two characters, or none when it is shorter than that.
+std::optional<std::string_view> WithoutLastTwo(std::string_view text) {
+    if (text.size() < 2)
+        return std::nullopt;
+    return text.substr(0, text.size() - 2);
+}
+
+std::optional<int> DayNumber(std::string_view text) {
+    const auto value = WholeNumberValue(text);
+    if (!value || *value < 1 || *value > kDayCount)
+        return std::nullopt;
+    return *value;
+}
+
+template <std::size_t N>
+std::string ListText(const std::array<std::string_view, N>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(N))
+        return {};
+    return std::string(list[static_cast<std::size_t>(index)]);
+}
+
+std::string DayListText(int index) {
+    if (index < 0 || index >= kDayCount)
+        return {};
+    return DayOrdinal(index + 1);
+}
+
+void Join(std::string& joined, std::string_view piece) {
+    if (!joined.empty())
+        joined += ',';
+    joined += piece;
+}
+
+void DecodeRunTime(std::string_view runTime, EditorValues& values) {
+    const auto colon = runTime.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    const auto minute = WithoutLastTwo(runTime.substr(colon + 1));
+    if (!minute)
+        return;
+    const std::string_view hour = runTime.substr(0, colon);
+    if (IsNumeric(hour))
+        values.txtHH = hour;
+    if (IsNumeric(*minute))
+        values.txtMM = *minute;
+    values.cboAmPm = runTime.substr(runTime.size() - 2) == "AM" ? 0 : 1;
+}
+
+void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
+    if (entry.strType == "Program") {
+        values.type = TypeOption::Program;
+        values.txtCmdLine = entry.strDetail;
+        return;
+    }
+    if (entry.strType == "Message") {
+        values.type = TypeOption::Message;
+        values.txtMsg = entry.strDetail;
+        return;
+    }
+    values.type = TypeOption::Keyboard;
+    const auto separator = entry.strDetail.find(kKeyboardSeparator);
+    if (separator == std::string::npos)
+        return;
+    values.txtWindow = entry.strDetail.substr(0, separator);
+    values.txtKeys = entry.strDetail.substr(separator + 1);
+}
+
+void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
+    if (schedule == "Every 15 Minutes") {
+        values.schedule = ScheduleOption::Every15Minutes;
+    } else if (schedule == "Hourly") {
+        values.schedule = ScheduleOption::Hourly;
+    } else if (schedule == "Daily") {
+        values.schedule = ScheduleOption::Daily;
+    } else if (schedule == "Weekly") {
+        values.schedule = ScheduleOption::Weekly;
+        values.cboWeekday = WeekdayIndex(runDay);
+    } else if (schedule == "Monthly") {
+        values.schedule = ScheduleOption::Monthly;
+        if (const auto number = WithoutLastTwo(runDay))
+            if (const auto day = DayNumber(*number))
+                values.cboDayInMonth = *day - 1;
+    } else if (schedule == "Yearly") {
+        values.schedule = ScheduleOption::Yearly;
+        const auto blank = runDay.find(' ');
+        if (blank == std::string_view::npos)
+            return;
+        values.cboMonth = MonthIndex(runDay.substr(0, blank));
+        if (const auto day = DayNumber(runDay.substr(blank + 1)))
+            values.cboDayInMonth2 = *day - 1;
+    } else if (schedule == "Every week") {
+        values.schedule = ScheduleOption::EveryWeek;
+        for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
+            values.chkWeekday[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
+    } else if (schedule == "Every month") {
+        values.schedule = ScheduleOption::EveryMonth;
+        values.chkDay1 = runDay.find("1st") != std::string_view::npos;
+        values.chkDay15 = runDay.find("15th") != std::string_view::npos;
+        values.chkLastDay = runDay.find("Last day") != std::string_view::npos;
+    }
+}
+
+// A failure on page "Task Schedule".
+EditorFailure ScheduleFailure(std::string_view message, EditorControl focus) {
+    return {std::string(message), EditorPage::TaskSchedule, focus};
+}
+
+EditorFailure DetailsFailure(std::string_view message, EditorControl focus) {
+    return {std::string(message), EditorPage::TaskDetails, focus};
+}
+
+bool DateExists(int year, int monthIndex, int dayIndex) {
+    if (monthIndex < 0 || monthIndex >= static_cast<int>(kMonthTexts.size()) || dayIndex < 0 ||
+        dayIndex >= kDayCount)
+        return false;
+    const auto date = CalendarDateOf(MakeMoment(year, monthIndex + 1, dayIndex + 1));
+    return static_cast<unsigned>(date.day()) == static_cast<unsigned>(dayIndex + 1);
+}
+
+} // namespace
+
+std::string DayOrdinal(int day) {
+    const char* suffix = "th";
+    if (day == 1 || day == 21 || day == 31)
+        suffix = "st";
+    else if (day == 2 || day == 22)
+        suffix = "nd";
+    else if (day == 3 || day == 23)
+        suffix = "rd";
+    return std::to_string(day) + suffix;
+}
+
+bool IsNumeric(std::string_view text) {
+    return WholeNumberValue(text).has_value();
+}
+
+std::optional<std::int32_t> WholeNumberValue(std::string_view text) {
+    text = TrimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t whole = 0;
+    std::size_t i = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        anyDigit = true;
+        whole = std::min(kLimit, whole * 10 + (text[i] - '0'));
+    }
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t start = ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        fraction = text.substr(start, i - start);
+        anyDigit = anyDigit || !fraction.empty();
+    }
+    if (!anyDigit || i != text.size())
+        return std::nullopt;
+
+    if (!fraction.empty() && whole < kLimit) {
+        const bool aboveHalf = fraction.front() > '5' ||
+                               (fraction.front() == '5' &&
+                                fraction.find_first_not_of('0', 1) != std::string_view::npos);
+        const bool half = fraction.front() == '5' && !aboveHalf;
+        if (aboveHalf || (half && whole % 2 == 1))
+            ++whole;
+    }
+    return static_cast<std::int32_t>(negative ? -whole : whole);
+}
+
+void ClearForNewTask(EditorValues& values) {
+    values.txtTask.clear();
+    values.txtCmdLine.clear();
+    values.txtMsg.clear();
+    values.txtKeys.clear();
+    values.txtWindow = kActiveWindow;
+}
+
+void DecodeEntry(const EditorTexts& entry, EditorValues& values) {
+    ClearForNewTask(values);
+    values.txtTask = entry.strName;
+    DecodeDetail(entry, values);
+    DecodeRunTime(entry.strRunTime, values);
+    DecodeSchedule(entry.strSchedule, entry.strRunDay, values);
+}
+
+std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& values,
+                                                        const Clock& clock) {
+    EditorTexts texts;
+
+    const auto hour = WholeNumberValue(values.txtHH);
+    if (!hour || *hour < 0 || *hour > 12)
+        return ScheduleFailure("Invalid hour setting.", EditorControl::txtHH);
+    const auto minute = WholeNumberValue(values.txtMM);
+    if (!minute || *minute < 0 || *minute > 59)
+        return ScheduleFailure("Invalid minute setting.", EditorControl::txtMM);
+    texts.strRunTime = values.txtHH + ":" + values.txtMM + ListText(kAmPmTexts, values.cboAmPm);
+
+    switch (values.schedule) {
+    case ScheduleOption::Every15Minutes:
+        texts.strSchedule = "Every 15 Minutes";
+        break;
+    case ScheduleOption::Hourly:
+        texts.strSchedule = "Hourly";
+        break;
+    case ScheduleOption::Daily:
+        texts.strSchedule = "Daily";
+        break;
+    case ScheduleOption::Weekly:
+        texts.strSchedule = "Weekly";
+        texts.strRunDay = ListText(kWeekdayTexts, values.cboWeekday);
+        break;
+    case ScheduleOption::Monthly:
+        texts.strSchedule = "Monthly";
+        texts.strRunDay = DayListText(values.cboDayInMonth);
+        // An empty day would make an entry that names no day at all.
+        if (texts.strRunDay.empty())
+            return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth);
+        break;
+    case ScheduleOption::Yearly: {
+        const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
+        if (!DateExists(year, values.cboMonth, values.cboDayInMonth2))
+            return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth2);
+        texts.strSchedule = "Yearly";
+        texts.strRunDay =
+            ListText(kMonthTexts, values.cboMonth) + " " + DayListText(values.cboDayInMonth2);
+        texts.strRunDay.resize(texts.strRunDay.size() - 2);
+        break;
+    }
+    case ScheduleOption::EveryWeek:
+        texts.strSchedule = "Every week";
+        for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
+            if (values.chkWeekday[i])
+                Join(texts.strRunDay, kWeekdayTexts[i]);
+        if (texts.strRunDay.empty())
+            return ScheduleFailure("Please at least select one weekday for every week.",
+                                   EditorControl::optEveryWeek);
+        break;
+    case ScheduleOption::EveryMonth:
+        texts.strSchedule = "Every month";
+        if (values.chkDay1)
+            Join(texts.strRunDay, "1st");
+        if (values.chkDay15)
+            Join(texts.strRunDay, "15th");
+        if (values.chkLastDay)
+            Join(texts.strRunDay, "Last day");
+        if (texts.strRunDay.empty())
+            return ScheduleFailure("Please at least select one day for every month.",
+                                   EditorControl::optEveryMonth);
+        break;
+    }
+
+    if (values.txtTask.empty())
+        return DetailsFailure("Please enter a name for this task.", EditorControl::txtTask);
+
+    switch (values.type) {
+    case TypeOption::Program:
+        if (values.txtCmdLine.empty())
+            return DetailsFailure("Please enter a command line for this task.",
+                                  EditorControl::txtCmdLine);
+        texts.strType = "Program";
+        texts.strDetail = values.txtCmdLine;
+        break;
+    case TypeOption::Message:
+        if (values.txtMsg.empty())
+            return DetailsFailure("Please enter a message.", EditorControl::txtMsg);
+        texts.strType = "Message";
+        texts.strDetail = values.txtMsg;
+        break;
+    case TypeOption::Keyboard:
+        if (values.txtKeys.empty())
+            return DetailsFailure("Please record a key sequence to send.",
+                                  EditorControl::cmdRecord);
+        if (values.txtWindow.empty())
+            return DetailsFailure("Please specify a window to send the keys to.",
+                                  EditorControl::txtWindow);
+        texts.strType = "Keyboard";
+        texts.strDetail = values.txtWindow + kKeyboardSeparator + values.txtKeys;
+        break;
+    }
+
+    texts.strName = values.txtTask;
+    return texts;
+}
+
+} // namespace core

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Clock.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace core {
+
+// The editor's schedule and type options, in the order in which the encoder asks them.
+enum class ScheduleOption {
+    Every15Minutes,
+    Hourly,
+    Daily,
+    Weekly,
+    Monthly,
+    Yearly,
+    EveryWeek,
+    EveryMonth
+};
+enum class TypeOption { Program, Message, Keyboard };
+
+// The value lists of the editor, filled once and never changed.
+inline constexpr std::array<std::string_view, 2> kAmPmTexts = {"AM", "PM"};
+inline constexpr std::array<std::string_view, 7> kWeekdayTexts = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+inline constexpr std::array<std::string_view, 12> kMonthTexts = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+inline constexpr int kDayCount = 31;
+inline constexpr std::string_view kActiveWindow = "Active Window";
+
+// "1st", "2nd", "3rd", "4th" ... "21st" ... "31st" for the days 1 to 31.
+std::string DayOrdinal(int day);
+
+// Digits with an optional sign and one optional ".", blanks around them allowed; the empty text
+// is not numeric. Independent of the locale.
+bool IsNumeric(std::string_view text);
+// The nearest whole number of a numeric text, a half going to the even neighbour; values beyond
+// the 32-bit range saturate. None when the text is not numeric.
+std::optional<std::int32_t> WholeNumberValue(std::string_view text);
+
+// What the editor's controls hold. A list selection is the entry's position, -1 for none. The
+// defaults are the dialog just after it was created.
+struct EditorValues {
+    std::string txtTask;
+    TypeOption type = TypeOption::Program;
+    std::string txtCmdLine;
+    std::string txtMsg;
+    std::string txtWindow = std::string(kActiveWindow);
+    std::string txtKeys;
+
+    std::string txtHH = "12";
+    std::string txtMM = "00";
+    int cboAmPm = 1;
+    ScheduleOption schedule = ScheduleOption::Yearly;
+    int cboWeekday = 0;
+    int cboDayInMonth = 0;
+    int cboDayInMonth2 = 0;
+    int cboMonth = 0;
+    std::array<bool, 7> chkWeekday{}; // Monday ... Sunday
+    bool chkDay1 = false;
+    bool chkDay15 = false;
+    bool chkLastDay = false;
+
+    bool operator==(const EditorValues&) const = default;
+};
+
+// The six texts the editor reads and writes; the list supplies strLastRun and strStatus.
+struct EditorTexts {
+    std::string strName;
+    std::string strSchedule;
+    std::string strRunDay;
+    std::string strRunTime;
+    std::string strType;
+    std::string strDetail;
+
+    bool operator==(const EditorTexts&) const = default;
+};
+
+enum class EditorPage { TaskDetails = 0, TaskSchedule = 1 };
+enum class EditorControl {
+    txtHH,
+    txtMM,
+    cboDayInMonth,
+    cboDayInMonth2,
+    optEveryWeek,
+    optEveryMonth,
+    txtTask,
+    txtCmdLine,
+    txtMsg,
+    cmdRecord,
+    txtWindow,
+};
+
+// The first check that failed: the warning, the page to show and the control to focus.
+struct EditorFailure {
+    std::string message;
+    EditorPage page;
+    EditorControl focus;
+
+    bool operator==(const EditorFailure&) const = default;
+};
+
+// A new task: the name, detail and key boxes emptied, the window box "Active Window"; nothing
+// else changes.
+void ClearForNewTask(EditorValues& values);
+
+// Load an entry: first ClearForNewTask, then the type with its detail, the run time and the
+// controls of the entry's own schedule kind. A part that is not in its proper form (a run time
+// without ":" and two characters after it, a Keyboard detail without the separator, a Yearly
+// run day without a blank, a Monthly run day shorter than two characters, a day number outside
+// 1..31, an hour or minute that is not numeric) leaves its controls as they were.
+void DecodeEntry(const EditorTexts& entry, EditorValues& values);
+
+// Check the controls in the fixed order and compose the six texts, exactly as the controls
+// hold them. The Yearly date is checked against the clock's current year.
+std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& values,
+                                                        const Clock& clock);
+
+} // namespace core
