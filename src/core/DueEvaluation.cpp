@@ -1,1 +1,225 @@
-// placeholder
+#include "DueEvaluation.h"
+
+#include "DateTime.h"
+#include "Error.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace core {
+
+namespace {
+
+using std::chrono::local_days;
+
+constexpr std::int64_t kWindowMinutes = 60;
+// Any leap year: a run day that names a date only in leap years is no failure.
+constexpr int kLeapYear = 2000;
+
+// Out of the 16-bit range a wait must never read as "due now": far ahead is "not due", far
+// behind stays the most negative wait.
+std::int16_t Saturated(std::int64_t value) {
+    if (value > INT16_MAX)
+        return kNotDue;
+    if (value < INT16_MIN)
+        return INT16_MIN;
+    return static_cast<std::int16_t>(value);
+}
+
+[[noreturn]] void ThrowUnreadable(const char* what, std::string_view text, const char* expected) {
+    throw Error(kTypeMismatch, kErrorSource,
+                std::string("Type mismatch: the ") + what + " \"" + std::string(text) +
+                    "\" is not " + expected);
+}
+
+// An optional sign and decimal digits, nothing else; saturates far beyond any day number.
+std::optional<long> ReadWholeNumber(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = std::min(1'000'000L, value * 10 + (c - '0'));
+    }
+    return negative ? -value : value;
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+class Judgement {
+public:
+    Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
+        : entry_(entry), snapshot_(snapshot), now_(snapshot.dtmNow), today_(DateOf(now_)),
+          time_(TimeOf(now_)), runTime_(runTime) {}
+
+    std::int16_t NeverRun() const {
+        const std::string& schedule = entry_.strSchedule;
+        if (schedule == "Every 15 Minutes")
+            return time_ < runTime_ ? SecondsUntilRunTime() : 0;
+        if (schedule == "Hourly" || schedule == "Daily")
+            return WindowRule();
+        if (schedule == "Weekly")
+            return entry_.strRunDay == TodaysName() ? WindowRule() : kNotDue;
+        if (schedule == "Monthly")
+            return MonthlyOnItsDay();
+        if (schedule == "Yearly")
+            return YearlyOnItsDay();
+        if (schedule == "Every week")
+            return Contains(entry_.strRunDay, TodaysName()) ? WindowRule() : kNotDue;
+        if (schedule == "Every month")
+            return EveryMonthOnItsDay();
+        return kNotDue;
+    }
+
+    std::int16_t HasRun(Moment lastRun) const {
+        const std::string& schedule = entry_.strSchedule;
+        const auto daysBack = (today_ - DateOf(lastRun)).count();
+        const bool sameDate = daysBack == 0;
+        const bool yesterday = daysBack == 1;
+        const std::int64_t secondsSince = DateDiff(DateUnit::Second, lastRun, now_);
+        const std::int64_t minutesSince = DateDiff(DateUnit::Minute, lastRun, now_);
+
+        if (schedule == "Every 15 Minutes") {
+            if ((sameDate || yesterday) && minutesSince <= 15)
+                return Saturated(900 - secondsSince);
+            if (yesterday && time_ < runTime_)
+                return SecondsUntilRunTime();
+            return 0;
+        }
+        if (schedule == "Hourly") {
+            if (sameDate)
+                return minutesSince <= kWindowMinutes ? Saturated(3600 - secondsSince) : 0;
+            if (yesterday)
+                return minutesSince < kWindowMinutes ? Saturated(3600 - secondsSince)
+                                                     : WindowRule();
+            return 0;
+        }
+        if (schedule == "Daily") {
+            if (!sameDate)
+                return WindowRule();
+            if (time_ < runTime_ && DateDiff(DateUnit::Hour, time_, runTime_) < 1)
+                return Saturated(3600 - secondsSince);
+            return kNotDue;
+        }
+        if (schedule == "Weekly") {
+            if (sameDate || WeekdayIndex(entry_.strRunDay) != snapshot_.intWeekday)
+                return kNotDue;
+            return WindowRule();
+        }
+        if (schedule == "Monthly")
+            return sameDate ? kNotDue : MonthlyOnItsDay();
+        if (schedule == "Yearly")
+            return sameDate ? kNotDue : YearlyOnItsDay();
+        if (schedule == "Every week" || schedule == "Every month")
+            return sameDate ? kNotDue : NeverRun();
+        return kNotDue;
+    }
+
+private:
+    std::int16_t WindowRule() const {
+        if (time_ >= runTime_)
+            return 0;
+        if (DateDiff(DateUnit::Minute, time_, runTime_) > kWindowMinutes)
+            return kNotDue;
+        return Saturated(DateDiff(DateUnit::Second, time_, runTime_));
+    }
+
+    std::int16_t SecondsUntilRunTime() const {
+        return Saturated(DateDiff(DateUnit::Second, time_, runTime_));
+    }
+
+    std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
+
+    std::int16_t MonthlyOnItsDay() const {
+        const std::string& runDay = entry_.strRunDay;
+        const std::string_view number =
+            std::string_view(runDay).substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
+        const auto day = ReadWholeNumber(number);
+        if (!day)
+            ThrowUnreadable("Monthly run day", runDay, "a day of the month");
+        return *day == snapshot_.intDay ? WindowRule() : kNotDue;
+    }
+
+    std::int16_t YearlyOnItsDay() const {
+        const auto date = ReadMonthAndDay(entry_.strRunDay, snapshot_.intYear);
+        if (!date) {
+            // February 29 outside a leap year: not due this year, like "31st" in a short month.
+            if (ReadMonthAndDay(entry_.strRunDay, kLeapYear))
+                return kNotDue;
+            ThrowUnreadable("Yearly run day", entry_.strRunDay, "a date");
+        }
+        return local_days{*date} == today_ ? WindowRule() : kNotDue;
+    }
+
+    std::int16_t EveryMonthOnItsDay() const {
+        const int day = snapshot_.intDay;
+        std::string_view token;
+        if (day == 1)
+            token = "1st";
+        else if (day == 15)
+            token = "15th";
+        else if (day > 27 &&
+                 static_cast<unsigned>(
+                     CalendarDateOf(MakeMoment(snapshot_.intYear, snapshot_.intMonth, day + 1))
+                         .day()) != static_cast<unsigned>(day + 1))
+            token = "Last day";
+        else
+            return kNotDue;
+        return Contains(entry_.strRunDay, token) ? WindowRule() : kNotDue;
+    }
+
+    const TaskEntry& entry_;
+    const ClockSnapshot& snapshot_;
+    Moment now_;
+    local_days today_;
+    TimeOfDay time_;
+    TimeOfDay runTime_;
+};
+
+} // namespace
+
+std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot) {
+    const auto runTime = ReadRunTime(entry.strRunTime);
+    if (!runTime)
+        ThrowUnreadable("run time", entry.strRunTime, "a time of day");
+    const Judgement judgement(entry, snapshot, *runTime);
+    if (entry.strLastRun.empty())
+        return judgement.NeverRun();
+    const auto lastRun = ReadDefaultText(entry.strLastRun);
+    if (!lastRun)
+        ThrowUnreadable("last run", entry.strLastRun, "a date and time");
+    return judgement.HasRun(*lastRun);
+}
+
+std::int16_t WeekdayIndex(std::string_view text) {
+    for (int i = 0; i < 7; ++i) {
+        if (text == WeekdayName(i))
+            return static_cast<std::int16_t>(i);
+    }
+    return 0;
+}
+
+std::int16_t MonthIndex(std::string_view text) {
+    static constexpr std::array<std::string_view, 11> kMonths = {
+        "January", "February", "March",     "April",   "May",      "June",
+        "July",    "August",   "September", "October", "November",
+    };
+    for (std::size_t i = 0; i < kMonths.size(); ++i) {
+        if (text == kMonths[i])
+            return static_cast<std::int16_t>(i);
+    }
+    return 11;
+}
+
+} // namespace core

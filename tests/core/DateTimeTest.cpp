@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         MakeCase{"Day29InFebruary2100Is1March", 2100, 2, 29, 0, 0, 0, Day(2100, 3, 1) + 0s},
         MakeCase{"Day31InAprilIs1May", 2026, 4, 31, 0, 0, 0, Day(2026, 5, 1) + 0s},
         MakeCase{"Month13IsJanuaryNextYear", 1996, 13, 1, 0, 0, 0, Day(1997, 1, 1) + 0s},
+        MakeCase{"Month0IsDecemberOfThePreviousYear", 1997, 0, 31, 0, 0, 0, Day(1996, 12, 31) + 0s},
+        MakeCase{"Month25IsJanuaryTwoYearsOn", 1996, 25, 1, 0, 0, 0, Day(1998, 1, 1) + 0s},
         MakeCase{"Day0IsTheLastDayOfThePreviousMonth", 2024, 3, 0, 0, 0, 0, Day(2024, 2, 29) + 0s},
         MakeCase{"Hour24IsTheNextMidnight", 2026, 12, 31, 24, 0, 0, Day(2027, 1, 1) + 0s},
         MakeCase{"TimeOfDayKept", 2026, 12, 20, 2, 58, 42, Day(2026, 12, 20) + Time(2, 58, 42)}),
