@@ -1,6 +1,7 @@
 #include "DateTime.h"
 
-#include <algorithm>
+#include "TaskEditorRules.h"
+
 #include <array>
 #include <cstdio>
 
@@ -93,50 +94,6 @@ std::optional<year_month_day> ValidDate(int y, int m, int d) {
     return date;
 }
 
-// A text as the editor's test of numbers reads it: blanks around, an optional sign, digits with
-// an optional decimal point, at least one digit; the value is the nearest whole number with a
-// half going to the even neighbour. Saturates far beyond any hour or minute.
-std::optional<long> ReadEditorNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    constexpr long kCap = 1'000'000;
-    long whole = 0;
-    int digits = 0;
-    while (!text.empty() && TextReader::IsDigit(text.front())) {
-        whole = std::min(kCap, whole * 10 + (text.front() - '0'));
-        text.remove_prefix(1);
-        ++digits;
-    }
-    // 0 below a half, 1 a half exactly, 2 above a half.
-    int fraction = 0;
-    if (!text.empty() && text.front() == '.') {
-        text.remove_prefix(1);
-        bool first = true;
-        while (!text.empty() && TextReader::IsDigit(text.front())) {
-            const char c = text.front();
-            if (first)
-                fraction = c > '5' ? 2 : (c == '5' ? 1 : 0);
-            else if (fraction == 1 && c != '0')
-                fraction = 2;
-            first = false;
-            text.remove_prefix(1);
-            ++digits;
-        }
-    }
-    if (digits == 0 || !text.empty())
-        return std::nullopt;
-    if (fraction == 2 || (fraction == 1 && whole % 2 == 1))
-        ++whole;
-    return negative ? -whole : whole;
-}
-
 std::string Printed(const char* format, auto... values) {
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, format, values...);
@@ -225,8 +182,9 @@ std::optional<TimeOfDay> ReadRunTime(std::string_view text) {
     const std::size_t colon = clock.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
-    const auto hour = ReadEditorNumber(clock.substr(0, colon));
-    const auto minute = ReadEditorNumber(clock.substr(colon + 1));
+    // As the editor's test of numbers reads them, so every text it stores reads as it shows it.
+    const auto hour = WholeNumberValue(clock.substr(0, colon));
+    const auto minute = WholeNumberValue(clock.substr(colon + 1));
     if (!hour || !minute || *hour < 0 || *hour > 12 || *minute < 0 || *minute > 59)
         return std::nullopt;
     // Hour 0 reads as 12: "0:30AM" is half past midnight, "0:30PM" half past noon.
