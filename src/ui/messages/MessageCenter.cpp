@@ -26,8 +26,9 @@ void MessageCenter::PostTaskMessage(const std::string& strText) {
         if (!window()) {
             // Qt would show the window, but behind a modal one the user could not reach it.
             if (QApplication::activeModalWidget())
-                throw core::Error(core::kModalWindowOpen, core::kErrorSource,
-                                  "Can't show non-modal form when modal form is displayed");
+                throw core::Error(
+                    core::kModalWindowOpen, core::kErrorSource,
+                    "The message center cannot be shown while a modal window is open");
             // Only the user's close hides the window, and that close is destroying it.
             delete frmMessage_;
             frmMessage_ = new MessageWindow();

@@ -69,7 +69,7 @@ void MessageWindow::FitFrameToDesignSize() {
     if (frameFitted_ || !isVisible())
         return;
     const QSize margins = frameGeometry().size() - size();
-    if (margins.isEmpty())
+    if (margins.width() <= 0 && margins.height() <= 0)
         return;
     frameFitted_ = true;
     resize(kDesignFrameSize - margins);
