@@ -1,47 +1,81 @@
+#include "Clock.h"
+#include "DesktopTaskActions.h"
+#include "MainWindow.h"
+#include "MessageCenter.h"
 #include "QtNotifier.h"
+#include "QtTimer.h"
+#include "SettingsStore.h"
+#include "SingleInstanceLock.h"
 #include "TaskFile.h"
 #include "TaskList.h"
-#include "TaskListWindow.h"
+#include "TerminationSignals.h"
+#include "TypeIcons.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QSessionManager>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-// The hourglass over every window while the task file is read or written.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+std::filesystem::path ExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : executable.parent_path();
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     // A file-size limit must fail the write, not kill the program before it can report.
     std::signal(SIGXFSZ, SIG_IGN);
+
+    // Before any window, setting or task file: a second instance ends here, silently.
+    const std::filesystem::path folder = ExecutableFolder();
+    const platform::SingleInstanceLock lock(folder);
+    if (lock.state() == platform::SingleInstanceLock::State::HeldElsewhere)
+        return 0;
+    if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
+        std::fprintf(stderr, "quibex: no private folder for the instance lock; running without\n");
+
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quibex"));
     QApplication::setApplicationName(QStringLiteral("Quibex"));
+    QApplication::setWindowIcon(ui::ProgramIcon());
+    app::TerminationSignals terminationSignals;
 
-    QWidget* mainWindow = nullptr;
-    platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
+    ui::MainWindow* frmMain = nullptr;
+    platform::QtNotifier notifier([&frmMain] { return frmMain; });
     core::TaskList list(notifier);
-    core::TaskFile file(
-        QDir(QApplication::applicationDirPath()).filePath(core::kTaskFileName).toStdString());
-
-    ui::TaskListWindow window(list, [&] {
-        BusyPointer busy;
-        file.SaveTaskList(list, notifier);
+    core::TaskFile taskFile(folder / core::kTaskFileName);
+    platform::SettingsStore settings;
+    const core::SystemClock clock;
+    platform::DesktopTaskActions actions;
+    ui::MessageCenter messages(clock, notifier);
+    platform::QtTimer timTimer([&frmMain] {
+        if (frmMain)
+            frmMain->Tick();
     });
-    mainWindow = &window;
-    {
-        BusyPointer busy;
-        file.LoadTaskList(list, notifier);
-    }
+
+    ui::MainWindow window({list, taskFile, settings, clock, timTimer, notifier, actions, messages});
+    frmMain = &window;
+
+    // The program ends with the main window, whatever other windows are open.
+    QObject::connect(&window, &ui::MainWindow::closed, &app, [&timTimer] {
+        timTimer.stop();
+        QCoreApplication::quit();
+    });
+    QObject::connect(&terminationSignals, &app::TerminationSignals::received, &window,
+                     &QWidget::close);
+    // Logging off closes the window as its close box does; so does any other way out.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.close(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
+
+    window.Load();
     window.show();
     return QApplication::exec();
 }

@@ -13,12 +13,31 @@ TaskListModel::TaskListModel(core::TaskList& list, QObject* parent)
     list_.setObserver(this);
 }
 
-TaskListModel::~TaskListModel() { list_.setObserver(nullptr); }
+TaskListModel::~TaskListModel() {
+    list_.setObserver(nullptr);
+}
 
 void TaskListModel::setIcons(std::array<QIcon, 4> icons) {
     icons_ = std::move(icons);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+void TaskListModel::beginBulkInsert() {
+    if (bulk_)
+        return;
+    bulk_ = true;
+    ++changing_;
+    beginResetModel();
+}
+
+void TaskListModel::endBulkInsert() {
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    endResetModel();
+    --changing_;
+    emit currentEntryChanged();
 }
 
 int TaskListModel::rowCount(const QModelIndex& parent) const {
@@ -43,7 +62,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DecorationRole && index.column() == Name) {
         const int icon = list_.iconAt(row);
-        if (icon > 0 && icon < int(icons_.size()) && !icons_[icon].isNull())
+        if (icon >= 0 && icon < int(icons_.size()) && !icons_[icon].isNull())
             return icons_[icon];
     }
     return {};
@@ -56,17 +75,49 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 void TaskListModel::aboutToInsert(std::size_t index) {
+    if (bulk_)
+        return;
+    ++changing_;
     beginInsertRows({}, int(index), int(index));
 }
-void TaskListModel::inserted(std::size_t) { endInsertRows(); }
+
+void TaskListModel::inserted(std::size_t) {
+    if (bulk_)
+        return;
+    endInsertRows();
+    --changing_;
+}
+
 void TaskListModel::aboutToRemove(std::size_t index) {
+    if (bulk_)
+        return;
+    ++changing_;
     beginRemoveRows({}, int(index), int(index));
 }
-void TaskListModel::removed(std::size_t) { endRemoveRows(); }
+
+void TaskListModel::removed(std::size_t) {
+    if (bulk_)
+        return;
+    endRemoveRows();
+    --changing_;
+}
+
 void TaskListModel::changed(std::size_t index) {
+    if (bulk_)
+        return;
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
 }
-void TaskListModel::currentChanged() { emit currentEntryChanged(); }
+
+void TaskListModel::currentChanged() {
+    if (!bulk_)
+        emit currentEntryChanged();
+}
 
 } // namespace ui

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+
 #include <array>
 
 namespace ui {
@@ -18,19 +19,29 @@ public:
     explicit TaskListModel(core::TaskList& list, QObject* parent = nullptr);
     ~TaskListModel() override;
 
-    // Icons by image index 1 to 3 (0 shows none).
+    // Icons by image index; index 0 is shown for an entry without a type icon.
     void setIcons(std::array<QIcon, 4> icons);
+
+    // Many inserts in a row (the task file) reach the views as one reset at the end.
+    void beginBulkInsert();
+    void endBulkInsert();
+
+    // True between a change's announcement and its end: views and selection models move their
+    // own state around then, which must not be taken for the user's doing.
+    bool isChanging() const { return changing_ > 0; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     core::TaskList& list() { return list_; }
+    const core::TaskList& list() const { return list_; }
 
 signals:
-    // The list's current entry moved (an add, insert or delete chose another).
+    // The list's current entry or selection moved (an add, insert or delete chose another).
     void currentEntryChanged();
 
 private:
@@ -43,6 +54,8 @@ private:
 
     core::TaskList& list_;
     std::array<QIcon, 4> icons_;
+    int changing_ = 0;
+    bool bulk_ = false;
 };
 
 } // namespace ui

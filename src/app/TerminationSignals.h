@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace app {
+
+// SIGTERM, SIGINT and SIGHUP reach the event loop as the signal received(), so that they close
+// the main window the ordinary way and the close sequence saves what it saves. One instance.
+class TerminationSignals final : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void Drain();
+
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,367 @@
+#include "MainWindow.h"
+
+#include "SettingsStore.h"
+#include "TaskListView.h"
+#include "TypeIcons.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+// Twips to pixels at 96 dots per inch, to the nearest pixel.
+constexpr int Px(int twips) {
+    return (2 * twips + 15) / 30;
+}
+
+constexpr QRect Twips(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// "MS Sans Serif" is the system's sans face at the same point size, set semi-condensed: the
+// design's captions were measured in a narrow face, and in a common sans face of normal width
+// "Ask before running expired task(s)" does not fit its box.
+QFont SansSerif(qreal pointSize, bool bold = false) {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setStretch(QFont::SemiCondensed);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// The hourglass over every window of the program.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The views hear of the task file's entries as one reset, also when loading stops early.
+class BulkInsert {
+public:
+    explicit BulkInsert(TaskListModel& model) : model_(model) { model_.beginBulkInsert(); }
+    ~BulkInsert() { model_.endBulkInsert(); }
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+
+private:
+    TaskListModel& model_;
+};
+
+const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "View Small Icons",
+                                                          "View List", "View Details"};
+
+// The list's top and the bottom buttons' gap below it.
+constexpr int kListLeft = Px(120);
+constexpr int kListTop = Px(720);
+constexpr int kButtonGap = 15;
+
+qint64 MonotonicNow_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool MainWindow::AskOption::isChecked() const {
+    return box_.isChecked();
+}
+void MainWindow::AskOption::setChecked(bool checked) {
+    box_.setChecked(checked);
+}
+
+MainWindow::MainWindow(Parts parts)
+    : lblTask(new QLabel(QStringLiteral("Task List"), this)),
+      chkAskYesNo(new QCheckBox(QStringLiteral("A&sk before running expired task(s)"), this)),
+      cboViewType(new QComboBox(this)), cmdHelp(new QPushButton(QStringLiteral("&Help"), this)),
+      lstvwTask(new TaskListView(parts.list, this)),
+      cmdAdd(new QPushButton(QStringLiteral("&Add"), this)),
+      cmdChange(new QPushButton(QStringLiteral("&Change"), this)),
+      cmdDelete(new QPushButton(QStringLiteral("&Delete"), this)),
+      cmdRunNow(new QPushButton(QStringLiteral("&Run Now"), this)),
+      cmdExit(new QPushButton(QStringLiteral("E&xit"), this)),
+      cmdAbout(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
+      askOption_(*chkAskYesNo), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
+                                           parts.actions, parts.messages, askOption_) {
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFont(SansSerif(8.25));
+    lblTask->setFont(SansSerif(9.75, true));
+
+    lblTask->setGeometry(Twips(120, 120, 1215, 255));
+    chkAskYesNo->setGeometry(Twips(120, 360, 2892, 252));
+    cboViewType->setGeometry(Twips(3360, 240, 2175, 315));
+    cmdHelp->setGeometry(Twips(5880, 240, 852, 372));
+    lstvwTask->setGeometry(Twips(120, 720, 6615, 3255));
+    cmdAdd->setGeometry(Twips(120, 4200, 852, 372));
+    cmdChange->setGeometry(Twips(1200, 4200, 852, 372));
+    cmdDelete->setGeometry(Twips(2280, 4200, 852, 372));
+    cmdRunNow->setGeometry(Twips(3360, 4200, 855, 375));
+    cmdExit->setGeometry(Twips(4440, 4200, 852, 372));
+    cmdAbout->setGeometry(Twips(5880, 4200, 852, 372));
+    resize(kDesignFrameSize);
+
+    chkAskYesNo->setChecked(true);
+    cmdAbout->setDefault(true);
+    for (QPushButton* button :
+         {cmdHelp, cmdAdd, cmdChange, cmdDelete, cmdRunNow, cmdExit, cmdAbout})
+        button->setAutoDefault(false);
+
+    setTabOrder(chkAskYesNo, cboViewType);
+    setTabOrder(cboViewType, cmdHelp);
+    setTabOrder(cmdHelp, lstvwTask);
+    setTabOrder(lstvwTask, cmdAdd);
+    setTabOrder(cmdAdd, cmdChange);
+    setTabOrder(cmdChange, cmdDelete);
+    setTabOrder(cmdDelete, cmdRunNow);
+    setTabOrder(cmdRunNow, cmdExit);
+    setTabOrder(cmdExit, cmdAbout);
+    lstvwTask->currentView()->setFocus();
+
+    connect(cboViewType, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
+    connect(cmdChange, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, &MainWindow::OnDeleteTask);
+    connect(cmdRunNow, &QPushButton::clicked, this, [this] { Guarded([this] { RunNow(); }); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (showHelp)
+                showHelp();
+        });
+    });
+    connect(cmdAbout, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (showAbout)
+                showAbout();
+        });
+    });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    trace_ = std::getenv("QUIBEX_TRACE") != nullptr;
+    if (trace_) {
+        installEventFilter(this);
+        lstvwTask->iconView()->viewport()->installEventFilter(this);
+        lstvwTask->detailView()->viewport()->installEventFilter(this);
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+TaskListModel& MainWindow::model() {
+    return lstvwTask->model();
+}
+
+void MainWindow::Load() {
+    std::optional<BusyPointer> busy;
+    try {
+        scheduler_.SetRefTimeNow();
+        busy.emplace();
+        if (!core::AskBeforeRunFromText(
+                parts_.settings.GetSetting(core::kAskBeforeRunKey, core::kAskBeforeRunDefault)))
+            chkAskYesNo->setChecked(false);
+
+        const QScreen* screen = this->screen();
+        const QRect area = screen ? screen->geometry() : QRect();
+        move(area.x() + (area.width() - kDesignFrameSize.width()) / 2,
+             area.y() + (area.height() - kDesignFrameSize.height()) / 2);
+
+        for (const char* text : kViewTypeTexts)
+            cboViewType->addItem(QString::fromLatin1(text));
+        cboViewType->setCurrentIndex(int(core::ViewType::Details));
+        const core::ViewType stored = core::ViewTypeFromText(
+            parts_.settings.GetSetting(core::kViewTypeKey, core::kViewTypeDefault));
+        cboViewType->setCurrentIndex(int(stored));
+
+        model().setIcons(TypeIcons());
+
+        scheduler_.Reset();
+
+        {
+            BulkInsert bulk(model());
+            parts_.taskFile.LoadTaskList(parts_.list, parts_.notifier);
+        }
+        taskFileLoaded_ = true;
+        busy.reset();
+    } catch (const core::Error& error) {
+        busy.reset();
+        parts_.notifier.ReportError(error);
+    }
+}
+
+void MainWindow::Tick() {
+    Guarded([this] { scheduler_.Tick(); });
+}
+
+void MainWindow::OnDeleteTask() {
+    Guarded([this] { scheduler_.OnDeleteTask(); });
+}
+
+void MainWindow::Add() {
+    if (openNewTaskEditor)
+        openNewTaskEditor();
+}
+
+void MainWindow::Change() {
+    const core::TaskList& list = parts_.list;
+    if (list.empty())
+        return;
+    const auto selected = list.FirstSelectedEntry();
+    if (!selected)
+        return;
+    // Copies: a tick may rewrite the entry while the editor is open.
+    const core::TaskEntry entry = list.at(*selected);
+    if (openChangeTaskEditor)
+        openChangeTaskEditor(entry.strName, entry.strSchedule, entry.strRunDay, entry.strRunTime,
+                             entry.strType, entry.strDetail);
+}
+
+void MainWindow::RunNow() {
+    scheduler_.RunNow();
+}
+
+void MainWindow::Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const core::Error& error) {
+        parts_.notifier.ReportError(error);
+    } catch (const std::exception& error) {
+        parts_.notifier.ReportError(
+            core::Error(core::kInvalidCall, core::kErrorSource, error.what()));
+    }
+}
+
+void MainWindow::ApplyViewType(int index) {
+    if (index < 0 || index >= core::kViewTypeCount)
+        return;
+    if (trace_) {
+        switchFrom_ = int(lstvwTask->viewType());
+        switchTo_ = index;
+        switchStarted_ns_ = MonotonicNow_ns();
+    }
+    lstvwTask->setViewType(static_cast<core::ViewType>(index));
+}
+
+void MainWindow::ApplyResizeRule(QSize client) {
+    const int w = client.width() - 16;
+    const int h = client.height() - 100;
+    if (w <= 0 || h <= 0)
+        return;
+    lstvwTask->setGeometry(kListLeft, kListTop, w, h);
+    const int top = kListTop + h + kButtonGap;
+    for (QPushButton* button : {cmdAdd, cmdChange, cmdDelete, cmdRunNow, cmdExit, cmdAbout})
+        button->move(button->x(), top);
+}
+
+// The design size is the outer frame's; Qt sizes the client area, and the frame's margins are
+// known only once the window manager has framed the window.
+void MainWindow::FitFrameToDesignSize() {
+    if (frameFitted_ || !isVisible())
+        return;
+    const QSize margins = frameGeometry().size() - size();
+    if (margins.isEmpty())
+        return;
+    frameFitted_ = true;
+    resize(kDesignFrameSize - margins);
+    lstvwTask->showCurrent();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ApplyResizeRule(event->size());
+    FitFrameToDesignSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrameToDesignSize();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ApplyResizeRule(size());
+    FitFrameToDesignSize();
+}
+
+void MainWindow::CloseSequence() {
+    if (closeSequenceDone_)
+        return;
+    closeSequenceDone_ = true;
+    // A list that was never read from the file must not replace it.
+    if (taskFileLoaded_) {
+        BusyPointer busy;
+        parts_.taskFile.SaveTaskList(parts_.list, parts_.notifier);
+    }
+    Guarded([this] {
+        parts_.settings.SaveSetting(core::kAskBeforeRunKey,
+                                    core::AskBeforeRunText(chkAskYesNo->isChecked()));
+    });
+    Guarded([this] {
+        parts_.settings.SaveSetting(core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType()));
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const bool first = !closeSequenceDone_;
+    CloseSequence();
+    event->accept();
+    if (first)
+        emit closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The default button: Enter presses cmdAbout unless another button has the focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        else
+            cmdAbout->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (trace_ && event->type() == QEvent::Paint) {
+        // Reported once the paint in progress has ended.
+        if (watched == this && !shownTraced_) {
+            shownTraced_ = true;
+            QTimer::singleShot(0, this, [] {
+                std::fprintf(stderr, "quibex-trace shown %lld\n", (long long)MonotonicNow_ns());
+            });
+        } else if (switchTo_ >= 0 && watched == lstvwTask->currentView()->viewport()) {
+            const int from = switchFrom_;
+            const int to = switchTo_;
+            const qint64 started = switchStarted_ns_;
+            switchTo_ = -1;
+            QTimer::singleShot(0, this, [from, to, started] {
+                std::fprintf(stderr, "quibex-trace view %d %d %lld\n", from, to,
+                             (long long)(MonotonicNow_ns() - started));
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Clock.h"
+#include "Notifier.h"
+#include "Preferences.h"
+#include "Scheduler.h"
+#include "TaskActions.h"
+#include "TaskFile.h"
+#include "TaskList.h"
+#include "TaskListModel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace ui {
+
+class TaskListView;
+
+// frmMain: the program's main window. It shows the task list, carries the scheduler and its
+// timer, keeps the two preferences and offers the commands. The other windows are reached
+// through the hooks, which the program sets.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // What the window works with; all of it outlives the window.
+    struct Parts {
+        core::TaskList& list;
+        core::TaskFile& taskFile;
+        platform::SettingsStore& settings;
+        const core::Clock& clock;
+        // Its ticks must reach Tick() below.
+        core::Timer& timer;
+        core::Notifier& notifier;
+        core::TaskActions& actions;
+        core::MessageSink& messages;
+    };
+
+    // The outer size at start: 6870 x 4800 twips.
+    static constexpr QSize kDesignFrameSize{458, 320};
+    static constexpr const char* kCaption = "Quibex Task Scheduler 1.0";
+
+    explicit MainWindow(Parts parts);
+    ~MainWindow() override;
+
+    // The load step from its second step on; the program has made sure it runs alone.
+    void Load();
+    // One tick of timTimer.
+    void Tick();
+    // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
+    void OnDeleteTask();
+
+    core::Scheduler& scheduler() { return scheduler_; }
+    TaskListModel& model();
+
+    // Add: prepare the editor for a new task and show it modally.
+    std::function<void()> openNewTaskEditor;
+    // Change: load the editor with the six texts of the first selected entry and show it modally.
+    std::function<void(const std::string& strName, const std::string& strSchedule,
+                       const std::string& strRunDay, const std::string& strRunTime,
+                       const std::string& strType, const std::string& strDetail)>
+        openChangeTaskEditor;
+    std::function<void()> showHelp;
+    std::function<void()> showAbout;
+
+    // The controls, by their names.
+    QLabel* const lblTask;
+    QCheckBox* const chkAskYesNo;
+    QComboBox* const cboViewType;
+    QPushButton* const cmdHelp;
+    TaskListView* const lstvwTask;
+    QPushButton* const cmdAdd;
+    QPushButton* const cmdChange;
+    QPushButton* const cmdDelete;
+    QPushButton* const cmdRunNow;
+    QPushButton* const cmdExit;
+    QPushButton* const cmdAbout;
+
+signals:
+    // The close sequence has run and the window is closed: the program ends.
+    void closed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class AskOption final : public core::AskBeforeRunOption {
+    public:
+        explicit AskOption(QCheckBox& box) : box_(box) {}
+        bool isChecked() const override;
+        void setChecked(bool checked) override;
+
+    private:
+        QCheckBox& box_;
+    };
+
+    void ApplyResizeRule(QSize client);
+    void FitFrameToDesignSize();
+    void ApplyViewType(int index);
+    void CloseSequence();
+    void Add();
+    void Change();
+    void RunNow();
+    // A command runs to its end: what it throws is reported here, never left to Qt.
+    void Guarded(const std::function<void()>& command);
+
+    Parts parts_;
+    AskOption askOption_;
+    core::Scheduler scheduler_;
+    bool frameFitted_ = false;
+    bool taskFileLoaded_ = false;
+    bool closeSequenceDone_ = false;
+
+    // With QUIBEX_TRACE set, the moments of the first paint and of each switch of style.
+    bool trace_ = false;
+    bool shownTraced_ = false;
+    int switchFrom_ = -1;
+    int switchTo_ = -1;
+    qint64 switchStarted_ns_ = 0;
+};
+
+} // namespace ui
