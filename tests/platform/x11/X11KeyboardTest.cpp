@@ -1,0 +1,611 @@
+// Runs on a private X server (tests/support/with-xvfb.sh), once bare and once under openbox:
+// real windows of a receiving program of ours, real focus, real XTest key events.
+#include "X11Keyboard.h"
+#include "Error.h"
+
+#include <QtCore/qnamespace.h>
+#include <gtest/gtest.h>
+
+// Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous bounds for a loaded machine; a passing test never waits for them.
+constexpr auto kEventDeadline = 10s;
+constexpr auto kPollStep = 10ms;
+
+// The sentinel typed after each sequence: everything the receiver reports before it belongs to
+// the sequence, and nothing of the sequence can still be on its way.
+constexpr const char* kSentinel = "{HELP}";
+
+template <typename Condition> bool WaitUntil(Condition condition) {
+    const auto deadline = Clock::now() + kEventDeadline;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
+
+// The test's own connection, to look at the server's state and to make windows of its own.
+class TestDisplay {
+public:
+    TestDisplay() : display_(XOpenDisplay(nullptr)) {}
+    ~TestDisplay() {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    Display* get() const { return display_; }
+
+    bool WindowManagerRunning() const {
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return count == 1;
+    }
+
+    long WmStateOf(Window window) const {
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr && count >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        if (data != nullptr)
+            XFree(data);
+        return state;
+    }
+
+    // Once the window can be found as a user's window: on screen, and managed when a manager
+    // runs.
+    bool WaitUntilShown(Window window) const {
+        return WaitUntil([&] {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display_, window, &attributes);
+            return attributes.map_state == IsViewable &&
+                   (!WindowManagerRunning() || WmStateOf(window) == NormalState);
+        });
+    }
+
+    bool FocusIsOn(Window window) const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        while (focus != None && focus != PointerRoot) {
+            if (focus == window)
+                return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display_, focus, &root, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    }
+
+    bool CapsLocked() const {
+        XkbStateRec state{};
+        XkbGetState(display_, XkbUseCoreKbd, &state);
+        return (state.locked_mods & LockMask) != 0;
+    }
+
+    void SetCapsLock(bool locked) const {
+        XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+// A plain Xlib window made by the test, for titles and focus rules the receiver cannot show.
+class PlainWindow {
+public:
+    enum class Input { Accepts, Refuses };
+
+    PlainWindow(const TestDisplay& display, const std::string& latin1Title, bool mapped,
+                Input input = Input::Accepts)
+        : display_(display.get()) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 600, 500, 200, 100, 0,
+                                      0, WhitePixel(display_, DefaultScreen(display_)));
+        XStoreName(display_, window_, latin1Title.c_str());
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = input == Input::Accepts ? True : False;
+        XSetWMHints(display_, window_, &hints);
+        if (mapped)
+            XMapRaised(display_, window_);
+        XSync(display_, False);
+    }
+    ~PlainWindow() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    Window id() const { return window_; }
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+struct KeyEvent {
+    bool press = false;
+    int key = 0;
+    std::string modifiers; // "S", "C", "A" in that order, "-" for none
+    std::string text;      // UTF-8
+};
+
+std::string FromHex(const std::string& hex) {
+    if (hex == "-")
+        return {};
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+bool IsQtModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+// Qt wants a private runtime folder; one of our own keeps its warnings out of the test output.
+class RuntimeDir {
+public:
+    RuntimeDir() {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+            return;
+        std::string pattern = "/tmp/quibex-x11-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path_ = pattern;
+        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    }
+    ~RuntimeDir() {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+
+private:
+    std::string path_;
+};
+
+// One running receiver window, read through its standard output.
+class Receiver {
+public:
+    explicit Receiver(const TestDisplay& display, const std::string& title, int x = 0, int y = 0) {
+        static RuntimeDir runtimeDir;
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+        const std::string xs = std::to_string(x), ys = std::to_string(y);
+        std::vector<char*> argv{const_cast<char*>(QUIBEX_KEY_RECEIVER),
+                                const_cast<char*>(title.c_str()), const_cast<char*>(xs.c_str()),
+                                const_cast<char*>(ys.c_str()), nullptr};
+        const int spawned =
+            posix_spawn(&pid_, QUIBEX_KEY_RECEIVER, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        fd_ = pipeFds[0];
+        if (spawned != 0)
+            throw std::runtime_error("cannot start the receiver");
+        while (auto line = ReadLine()) {
+            if (line->rfind("ready ", 0) == 0) {
+                window_ = std::stoul(line->substr(6));
+                break;
+            }
+        }
+        if (window_ == 0 || !display.WaitUntilShown(window_))
+            throw std::runtime_error("the receiver did not show its window");
+    }
+    ~Receiver() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        ::close(fd_);
+    }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    Window window() const { return window_; }
+
+    // The key events up to the sentinel's press, and that press.
+    std::pair<std::vector<KeyEvent>, std::optional<KeyEvent>> EventsUntilSentinel() {
+        std::vector<KeyEvent> events;
+        while (auto line = ReadLine()) {
+            std::istringstream in(*line);
+            std::string kind, key, modifiers, text;
+            in >> kind >> key >> modifiers >> text;
+            if (kind != "press" && kind != "release")
+                continue;
+            KeyEvent event{kind == "press", std::stoi(key, nullptr, 16), modifiers, FromHex(text)};
+            if (event.press && event.key == Qt::Key_Help)
+                return {events, event};
+            events.push_back(event);
+        }
+        return {events, std::nullopt};
+    }
+
+private:
+    std::optional<std::string> ReadLine() {
+        const auto deadline = Clock::now() + kEventDeadline;
+        for (;;) {
+            const auto newline = buffer_.find('\n');
+            if (newline != std::string::npos) {
+                std::string line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
+                return line;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= 0ms)
+                return std::nullopt;
+            pollfd waiting{fd_, POLLIN, 0};
+            if (::poll(&waiting, 1, int(left.count())) <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            buffer_.append(chunk, std::size_t(got));
+        }
+    }
+
+    pid_t pid_ = 0;
+    int fd_ = -1;
+    std::string buffer_;
+    Window window_ = 0;
+};
+
+std::string TypedText(const std::vector<KeyEvent>& events) {
+    std::string text;
+    for (const KeyEvent& event : events) {
+        if (event.press)
+            text += event.text;
+    }
+    return text;
+}
+
+struct Press {
+    int key;
+    std::string modifiers;
+    bool operator==(const Press&) const = default;
+};
+
+void PrintTo(const Press& press, std::ostream* os) {
+    *os << "key 0x" << std::hex << press.key << std::dec << " with " << press.modifiers;
+}
+
+std::vector<Press> KeyPresses(const std::vector<KeyEvent>& events) {
+    std::vector<Press> presses;
+    for (const KeyEvent& event : events) {
+        if (event.press && !IsQtModifierKey(event.key))
+            presses.push_back({event.key, event.modifiers});
+    }
+    return presses;
+}
+
+void ExpectErrorFive(const std::function<void()>& call) {
+    try {
+        call();
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error& error) {
+        EXPECT_EQ(error.number, core::kInvalidCall) << error.description;
+    }
+}
+
+class X11KeyboardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (display_.get() == nullptr)
+            GTEST_SKIP() << "no X display: run under tests/support/with-xvfb.sh";
+    }
+
+    // Types the keys, then the sentinel, and returns what the receiver got before it.
+    std::vector<KeyEvent> TypeInto(Receiver& receiver, const std::string& keys) {
+        keyboard_.SendKeys(keys);
+        keyboard_.SendKeys(kSentinel);
+        auto [events, sentinel] = receiver.EventsUntilSentinel();
+        EXPECT_TRUE(sentinel.has_value()) << "the sentinel never arrived";
+        if (sentinel) {
+            EXPECT_EQ(sentinel->modifiers, "-") << "a modifier was left pressed";
+        }
+        return events;
+    }
+
+    TestDisplay display_;
+    platform::X11Keyboard keyboard_;
+};
+
+struct TypingCase {
+    const char* name;
+    std::string keys;
+    std::string text;           // what the window reads, the presses' texts joined
+    std::vector<Press> presses; // the non-modifier presses; empty: not looked at
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class X11KeyboardTypingTest : public X11KeyboardTest,
+                              public testing::WithParamInterface<TypingCase> {
+protected:
+    static void SetUpTestSuite() {
+        display = std::make_unique<TestDisplay>();
+        if (display->get() == nullptr)
+            return;
+        receiver = std::make_unique<Receiver>(*display, "Quibex Typing Receiver", 40, 40);
+        platform::X11Keyboard().ActivateWindow("Quibex Typing Receiver");
+    }
+    static void TearDownTestSuite() {
+        receiver.reset();
+        display.reset();
+    }
+
+    static inline std::unique_ptr<TestDisplay> display;
+    static inline std::unique_ptr<Receiver> receiver;
+};
+
+TEST_P(X11KeyboardTypingTest, TheWindowReceivesTheKeys) {
+    ASSERT_TRUE(receiver);
+    const std::vector<KeyEvent> events = TypeInto(*receiver, GetParam().keys);
+    EXPECT_EQ(TypedText(events), GetParam().text);
+    if (!GetParam().presses.empty()) {
+        EXPECT_EQ(KeyPresses(events), GetParam().presses);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, X11KeyboardTypingTest,
+    testing::Values(
+        TypingCase{
+            "PlainLetters", "abc", "abc", {{Qt::Key_A, "-"}, {Qt::Key_B, "-"}, {Qt::Key_C, "-"}}},
+        TypingCase{"ShiftedCharactersAndEnter",
+                   "Hello, World!{ENTER}",
+                   "Hello, World!\r",
+                   {{Qt::Key_H, "S"},
+                    {Qt::Key_E, "-"},
+                    {Qt::Key_L, "-"},
+                    {Qt::Key_L, "-"},
+                    {Qt::Key_O, "-"},
+                    {Qt::Key_Comma, "-"},
+                    {Qt::Key_Space, "-"},
+                    {Qt::Key_W, "S"},
+                    {Qt::Key_O, "-"},
+                    {Qt::Key_R, "-"},
+                    {Qt::Key_L, "-"},
+                    {Qt::Key_D, "-"},
+                    {Qt::Key_Exclam, "S"},
+                    {Qt::Key_Return, "-"}}},
+        TypingCase{"CtrlS", "^s", "\x13", {{Qt::Key_S, "C"}}},
+        TypingCase{"CtrlCapitalCIsCtrlCWithoutShift", "^C", "\x03", {{Qt::Key_C, "C"}}},
+        TypingCase{"FunctionKey", "{F5}", "", {{Qt::Key_F5, "-"}}},
+        TypingCase{"CtrlFunctionKey", "^{F5}", "", {{Qt::Key_F5, "C"}}},
+        TypingCase{"AltLetter", "%x", "x", {{Qt::Key_X, "A"}}},
+        TypingCase{"PlusShiftsALetter", "+a", "A", {{Qt::Key_A, "S"}}},
+        TypingCase{"GroupHoldsShift",
+                   "+(ab)c",
+                   "ABc",
+                   {{Qt::Key_A, "S"}, {Qt::Key_B, "S"}, {Qt::Key_C, "-"}}},
+        TypingCase{"TildeIsEnterAndBracedLiteralsAreCharacters",
+                   "~{~}{+}{^}{%}{(}{)}{{}{}}",
+                   "\r~+^%(){}",
+                   {}},
+        TypingCase{"ShellCharactersArriveLiterally", "$HOME;|*&", "$HOME;|*&", {}},
+        TypingCase{"NamedKeys",
+                   "{TAB}{BACKSPACE}{ESC}{LEFT}{HOME}{PGDN}{DEL}",
+                   "\t\b\x1b\x7f",
+                   {{Qt::Key_Tab, "-"},
+                    {Qt::Key_Backspace, "-"},
+                    {Qt::Key_Escape, "-"},
+                    {Qt::Key_Left, "-"},
+                    {Qt::Key_Home, "-"},
+                    {Qt::Key_PageDown, "-"},
+                    {Qt::Key_Delete, "-"}}},
+        TypingCase{"RecordedCtrlEnterAsBareCarriageReturn", "^\r", "\r", {{Qt::Key_Return, "C"}}},
+        TypingCase{"Repeats",
+                   "{a 3}{LEFT 2}",
+                   "aaa",
+                   {{Qt::Key_A, "-"},
+                    {Qt::Key_A, "-"},
+                    {Qt::Key_A, "-"},
+                    {Qt::Key_Left, "-"},
+                    {Qt::Key_Left, "-"}}},
+        TypingCase{"CharactersMissingFromTheKeymap", "é€", "é€", {}},
+        TypingCase{"MissingCharactersAmongOthersAndRepeated", "Caf{é 2} 5€!", "Caféé 5€!", {}},
+        TypingCase{"BeyondTheBasicPlane", "Ω😀", "Ω😀", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11KeyboardTest, ALockedCapsLockDoesNotInvertLettersAndStaysLocked) {
+    Receiver receiver(display_, "Quibex Caps Receiver", 40, 260);
+    keyboard_.ActivateWindow("Quibex Caps Receiver");
+    display_.SetCapsLock(true);
+    const std::vector<KeyEvent> events = TypeInto(receiver, "aB+c");
+    const bool lockedAfterwards = display_.CapsLocked();
+    display_.SetCapsLock(false);
+    EXPECT_EQ(TypedText(events), "aBC");
+    EXPECT_TRUE(lockedAfterwards);
+}
+
+TEST_F(X11KeyboardTest, AMalformedSequenceTypesNothing) {
+    Receiver receiver(display_, "Quibex Malformed Receiver", 40, 260);
+    keyboard_.ActivateWindow("Quibex Malformed Receiver");
+    for (const char* keys : {"ab{", "abc{NOSUCHKEY}", "ab^", "(ab"}) {
+        SCOPED_TRACE(keys);
+        ExpectErrorFive([&] { keyboard_.SendKeys(keys); });
+    }
+    keyboard_.SendKeys(kSentinel);
+    const auto [events, sentinel] = receiver.EventsUntilSentinel();
+    EXPECT_TRUE(sentinel.has_value());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(X11KeyboardTest, TheSpareKeyCodesAreFreeAgainAfterTyping) {
+    Receiver receiver(display_, "Quibex Keymap Receiver", 40, 260);
+    keyboard_.ActivateWindow("Quibex Keymap Receiver");
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(display_.get(), &minCode, &maxCode);
+    auto mapping = [&] {
+        KeySym* syms =
+            XGetKeyboardMapping(display_.get(), KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        std::vector<KeySym> copy(syms, syms + (maxCode - minCode + 1) * perCode);
+        XFree(syms);
+        return copy;
+    };
+    const std::vector<KeySym> before = mapping();
+    EXPECT_EQ(TypedText(TypeInto(receiver, "é€ñ")), "é€ñ");
+    EXPECT_EQ(mapping(), before);
+}
+
+TEST_F(X11KeyboardTest, ActivationReturnsWithTheFocusOnTheWindow) {
+    Receiver first(display_, "Quibex First Receiver", 40, 260);
+    Receiver second(display_, "Quibex Second Receiver", 560, 260);
+    keyboard_.ActivateWindow("Quibex First Receiver");
+    EXPECT_TRUE(display_.FocusIsOn(first.window()));
+    EXPECT_EQ(TypedText(TypeInto(first, "one")), "one");
+
+    keyboard_.ActivateWindow("Quibex Second Receiver");
+    EXPECT_TRUE(display_.FocusIsOn(second.window()));
+    EXPECT_EQ(TypedText(TypeInto(second, "two")), "two");
+
+    // The first window got nothing after its sentinel: the second one's keys went to the second.
+    keyboard_.ActivateWindow("Quibex First Receiver");
+    EXPECT_EQ(TypedText(TypeInto(first, "three")), "three");
+}
+
+TEST_F(X11KeyboardTest, TheExactTitleWinsOverAWindowAboveItWhoseTitleOnlyBeginsWithIt) {
+    Receiver exact(display_, "Quibex Notes", 40, 260);
+    Receiver longer(display_, "Quibex Notes 2", 560, 260);
+    keyboard_.ActivateWindow("Quibex Notes 2");
+    keyboard_.ActivateWindow("Quibex Notes");
+    EXPECT_TRUE(display_.FocusIsOn(exact.window()));
+    EXPECT_EQ(TypedText(TypeInto(exact, "x")), "x");
+}
+
+TEST_F(X11KeyboardTest, ATitlePrefixActivatesTheTopmostWindowThatBeginsWithIt) {
+    Receiver lower(display_, "Quibex Report - draft", 40, 260);
+    Receiver upper(display_, "Quibex Report - final", 560, 260);
+    keyboard_.ActivateWindow("Quibex Report - final");
+    keyboard_.ActivateWindow("Quibex Report");
+    EXPECT_TRUE(display_.FocusIsOn(upper.window()));
+
+    keyboard_.ActivateWindow("Quibex Report - draft");
+    keyboard_.ActivateWindow("Quibex Report");
+    EXPECT_TRUE(display_.FocusIsOn(lower.window()));
+}
+
+TEST_F(X11KeyboardTest, TitlesAreMatchedWithCase) {
+    Receiver receiver(display_, "Quibex Case Receiver", 40, 260);
+    ExpectErrorFive([&] { keyboard_.ActivateWindow("quibex case receiver"); });
+}
+
+TEST_F(X11KeyboardTest, AUtf8TitleMatches) {
+    Receiver receiver(display_, "Überweisung – Quibex €", 40, 260);
+    keyboard_.ActivateWindow("Überweisung – Quibex €");
+    EXPECT_TRUE(display_.FocusIsOn(receiver.window()));
+}
+
+TEST_F(X11KeyboardTest, ALatin1WmNameWithoutNetWmNameMatches) {
+    PlainWindow window(display_, "Caf\xE9 Quibex", true);
+    ASSERT_TRUE(display_.WaitUntilShown(window.id()));
+    keyboard_.ActivateWindow("Café Quibex");
+    EXPECT_TRUE(display_.FocusIsOn(window.id()));
+}
+
+TEST_F(X11KeyboardTest, AHiddenWindowWithTheTitleDoesNotCount) {
+    PlainWindow hidden(display_, "Quibex Helper", false);
+    ExpectErrorFive([&] { keyboard_.ActivateWindow("Quibex Helper"); });
+
+    Receiver shown(display_, "Quibex Helper Window", 40, 260);
+    keyboard_.ActivateWindow("Quibex Helper");
+    EXPECT_TRUE(display_.FocusIsOn(shown.window()));
+}
+
+TEST_F(X11KeyboardTest, NoMatchingWindowIsErrorFive) {
+    Receiver receiver(display_, "Quibex Some Receiver", 40, 260);
+    ExpectErrorFive([&] { keyboard_.ActivateWindow("Quibex No Such Window"); });
+    ExpectErrorFive([&] { keyboard_.ActivateWindow("Quibex Some Receiver and more"); });
+    ExpectErrorFive([&] { keyboard_.ActivateWindow(""); });
+}
+
+TEST_F(X11KeyboardTest, AWindowThatRefusesTheFocusIsErrorFive) {
+    if (!display_.WindowManagerRunning())
+        GTEST_SKIP() << "without a window manager the focus is set directly and always moves";
+    PlainWindow window(display_, "Quibex No Input", true, PlainWindow::Input::Refuses);
+    ASSERT_TRUE(display_.WaitUntilShown(window.id()));
+    ExpectErrorFive([&] { keyboard_.ActivateWindow("Quibex No Input"); });
+    EXPECT_FALSE(display_.FocusIsOn(window.id()));
+}
+
+TEST_F(X11KeyboardTest, AMinimisedWindowIsRestoredAndActivated) {
+    if (!display_.WindowManagerRunning())
+        GTEST_SKIP() << "windows are minimised by a window manager";
+    Receiver receiver(display_, "Quibex Minimised Receiver", 40, 260);
+    XIconifyWindow(display_.get(), receiver.window(), DefaultScreen(display_.get()));
+    XSync(display_.get(), False);
+    ASSERT_TRUE(WaitUntil([&] { return display_.WmStateOf(receiver.window()) == IconicState; }));
+    keyboard_.ActivateWindow("Quibex Minimised Receiver");
+    EXPECT_TRUE(display_.FocusIsOn(receiver.window()));
+    EXPECT_EQ(TypedText(TypeInto(receiver, "back")), "back");
+}
+
+TEST(X11KeyboardWithoutDisplay, EveryCallIsErrorFive) {
+    platform::X11Keyboard unreachable(":65001");
+    ExpectErrorFive([&] { unreachable.ActivateWindow("Anything"); });
+    ExpectErrorFive([&] { unreachable.SendKeys("abc"); });
+
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    ::unsetenv("DISPLAY");
+    platform::X11Keyboard fromEnvironment;
+    ExpectErrorFive([&] { fromEnvironment.ActivateWindow("Anything"); });
+    ExpectErrorFive([&] { fromEnvironment.SendKeys("abc"); });
+    if (display != nullptr)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+}
+
+} // namespace
