@@ -293,13 +293,15 @@ echo "$line" > '@DIR@/done.part' && mv '@DIR@/done.part' '@DIR@/done'
     });
     const bool returnedFirst = startReturned.wait_for(30s) == std::future_status::ready;
     EXPECT_TRUE(returnedFirst) << "Start waited for the program";
-    if (returnedFirst)
+    if (returnedFirst) {
         EXPECT_EQ(ChildrenOfThisProcess().size(), 0u) << Describe(ChildrenOfThisProcess());
+    }
 
     const std::optional<std::string> started = WaitForFile(dir_ / "started");
     const std::string pid = started ? started->substr(0, started->find('\n')) : "";
-    if (returnedFirst && started)
+    if (returnedFirst && started) {
         EXPECT_TRUE(fs::exists(fs::path("/proc") / pid / "stat")) << "the program did not wait";
+    }
 
     int gate = -1;
     for (int attempt = 0; attempt < 3000 && gate < 0; ++attempt) {
