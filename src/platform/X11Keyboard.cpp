@@ -467,7 +467,11 @@ public:
     }
 
     void Type(const std::vector<core::KeyStroke>& strokes) {
-        CapsLockRelease capsLock(*this);
+        // A sequence that presses Caps Lock itself means to change the lock: leave it alone.
+        const bool pressesCapsLock =
+            std::any_of(strokes.begin(), strokes.end(),
+                        [](const core::KeyStroke& s) { return s.key == core::Key::CapsLock; });
+        CapsLockRelease capsLock(*this, capsLocked_ && !pressesCapsLock);
         std::vector<PlannedStroke> segment;
         std::vector<std::pair<KeySym, KeyCode>> bindings;
         for (const core::KeyStroke& stroke : strokes) {
@@ -503,14 +507,14 @@ private:
     // we type and locked again afterwards.
     class CapsLockRelease {
     public:
-        explicit CapsLockRelease(Typist& typist) : typist_(typist) {
-            if (typist_.capsLocked_) {
+        CapsLockRelease(Typist& typist, bool locked) : typist_(typist), locked_(locked) {
+            if (locked_) {
                 XkbLockModifiers(typist_.display(), XkbUseCoreKbd, LockMask, 0);
                 typist_.connection_.Check("Unlocking Caps Lock");
             }
         }
         ~CapsLockRelease() {
-            if (typist_.capsLocked_) {
+            if (locked_) {
                 XkbLockModifiers(typist_.display(), XkbUseCoreKbd, LockMask, LockMask);
                 XFlush(typist_.display());
             }
@@ -520,6 +524,7 @@ private:
 
     private:
         Typist& typist_;
+        bool locked_;
     };
 
     // Keysyms bound to spare key codes for as long as it lives; undone even when typing fails.

@@ -457,7 +457,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {Qt::Key_Left, "-"}}},
         TypingCase{"CharactersMissingFromTheKeymap", "é€", "é€", {}},
         TypingCase{"MissingCharactersAmongOthersAndRepeated", "Caf{é 2} 5€!", "Caféé 5€!", {}},
-        TypingCase{"BeyondTheBasicPlane", "Ω😀", "Ω😀", {}}),
+        TypingCase{"BeyondTheBasicPlane", "Ω😀", "Ω😀", {}},
+        TypingCase{"MoreMissingCharactersThanSpareKeyCodes",
+                   "αβγδεζηθικλμνξοπρστυφχψω абвгдежзийклмнопрстуфхцчшщ",
+                   "αβγδεζηθικλμνξοπρστυφχψω абвгдежзийклмнопрстуфхцчшщ",
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11KeyboardTest, ALockedCapsLockDoesNotInvertLettersAndStaysLocked) {
@@ -469,6 +473,17 @@ TEST_F(X11KeyboardTest, ALockedCapsLockDoesNotInvertLettersAndStaysLocked) {
     display_.SetCapsLock(false);
     EXPECT_EQ(TypedText(events), "aBC");
     EXPECT_TRUE(lockedAfterwards);
+}
+
+TEST_F(X11KeyboardTest, ASequenceThatPressesCapsLockChangesTheLock) {
+    Receiver receiver(display_, "Quibex Caps Key Receiver", 40, 260);
+    keyboard_.ActivateWindow("Quibex Caps Key Receiver");
+    display_.SetCapsLock(true);
+    EXPECT_EQ(TypedText(TypeInto(receiver, "{CAPSLOCK}ab")), "ab");
+    EXPECT_FALSE(display_.CapsLocked());
+    EXPECT_EQ(TypedText(TypeInto(receiver, "{CAPSLOCK}ab")), "AB");
+    EXPECT_TRUE(display_.CapsLocked());
+    display_.SetCapsLock(false);
 }
 
 TEST_F(X11KeyboardTest, AMalformedSequenceTypesNothing) {
