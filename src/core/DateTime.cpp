@@ -35,23 +35,19 @@ public:
         return count >= minCount && (text_.empty() || !IsDigit(text_.front()));
     }
 
-    bool Literal(std::string_view expected) {
-        if (!text_.starts_with(expected))
+    bool Literal(char expected) {
+        if (text_.empty() || text_.front() != expected)
             return false;
-        text_.remove_prefix(expected.size());
+        text_.remove_prefix(1);
         return true;
     }
 
     bool HalfOfDay(bool& pm) {
-        if (Literal("AM")) {
-            pm = false;
-            return true;
-        }
-        if (Literal("PM")) {
-            pm = true;
-            return true;
-        }
-        return false;
+        if (text_.size() < 2 || text_[1] != 'M' || (text_[0] != 'A' && text_[0] != 'P'))
+            return false;
+        pm = text_[0] == 'P';
+        text_.remove_prefix(2);
+        return true;
     }
 
     bool AtEnd() const { return text_.empty(); }
@@ -86,12 +82,21 @@ ClockTime On12HourClock(TimeOfDay time) {
             static_cast<int>((time - floor<minutes>(time)).count()), hour24 >= 12};
 }
 
-std::optional<year_month_day> ValidDate(int y, int m, int d) {
-    const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
-                              day{static_cast<unsigned>(d)}};
-    if (!date.ok())
-        return std::nullopt;
-    return date;
+// Parts of at most two digits for month and day; the result may name no date (check ok()).
+year_month_day DateFrom(int y, int m, int d) {
+    return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+}
+
+// An hour or minute of a run time as the editor's test of numbers reads it, so that every text
+// the editor stores reads as the time it shows; -1 when it is not numeric. Plain digits, by far
+// the most common, go first.
+int RunTimeNumber(std::string_view text) {
+    if (text.size() == 1 && TextReader::IsDigit(text[0]))
+        return text[0] - '0';
+    if (text.size() == 2 && TextReader::IsDigit(text[0]) && TextReader::IsDigit(text[1]))
+        return (text[0] - '0') * 10 + (text[1] - '0');
+    const auto value = WholeNumberValue(text);
+    return value && *value >= 0 ? static_cast<int>(std::min<std::int32_t>(*value, 99)) : -1;
 }
 
 std::string Printed(const char* format, auto... values) {
@@ -159,36 +164,35 @@ std::optional<Moment> ReadDefaultText(std::string_view text) {
     TextReader reader(text);
     int m = 0, d = 0, y = 0;
     ClockTime time;
-    if (!(reader.Digits(1, 2, m) && reader.Literal("/") && reader.Digits(1, 2, d) &&
-          reader.Literal("/") && reader.Digits(4, 4, y) && reader.Literal(" ") &&
-          reader.Digits(1, 2, time.hour) && reader.Literal(":") &&
-          reader.Digits(2, 2, time.minute) && reader.Literal(":") &&
-          reader.Digits(2, 2, time.second) && reader.Literal(" ") && reader.HalfOfDay(time.pm) &&
-          reader.AtEnd()))
+    if (!(reader.Digits(1, 2, m) && reader.Literal('/') && reader.Digits(1, 2, d) &&
+          reader.Literal('/') && reader.Digits(4, 4, y) && reader.Literal(' ') &&
+          reader.Digits(1, 2, time.hour) && reader.Literal(':') &&
+          reader.Digits(2, 2, time.minute) && reader.Literal(':') &&
+          reader.Digits(2, 2, time.second) && reader.Literal(' ') && reader.HalfOfDay(time.pm) &&
+          reader.AtEnd())) [[unlikely]]
         return std::nullopt;
-    const auto date = ValidDate(y, m, d);
-    if (!date || !IsValid12HourTime(time))
+    const year_month_day date = DateFrom(y, m, d);
+    if (!date.ok() || !IsValid12HourTime(time)) [[unlikely]]
         return std::nullopt;
-    return local_days{*date} + ToTimeOfDay(time.hour, time.minute, time.second, time.pm);
+    return local_days{date} + ToTimeOfDay(time.hour, time.minute, time.second, time.pm);
 }
 
 std::optional<TimeOfDay> ReadRunTime(std::string_view text) {
-    if (text.size() < 2)
+    const std::size_t size = text.size();
+    if (size < 2 || text[size - 1] != 'M' || (text[size - 2] != 'A' && text[size - 2] != 'P'))
+        [[unlikely]]
         return std::nullopt;
-    const std::string_view half = text.substr(text.size() - 2);
-    if (half != "AM" && half != "PM")
-        return std::nullopt;
-    const std::string_view clock = text.substr(0, text.size() - 2);
+    const bool pm = text[size - 2] == 'P';
+    const std::string_view clock = text.substr(0, size - 2);
     const std::size_t colon = clock.find(':');
-    if (colon == std::string_view::npos)
+    if (colon == std::string_view::npos) [[unlikely]]
         return std::nullopt;
-    // As the editor's test of numbers reads them, so every text it stores reads as it shows it.
-    const auto hour = WholeNumberValue(clock.substr(0, colon));
-    const auto minute = WholeNumberValue(clock.substr(colon + 1));
-    if (!hour || !minute || *hour < 0 || *hour > 12 || *minute < 0 || *minute > 59)
+    const int hour = RunTimeNumber(clock.substr(0, colon));
+    const int minute = RunTimeNumber(clock.substr(colon + 1));
+    if (hour < 0 || hour > 12 || minute < 0 || minute > 59) [[unlikely]]
         return std::nullopt;
     // Hour 0 reads as 12: "0:30AM" is half past midnight, "0:30PM" half past noon.
-    return ToTimeOfDay(static_cast<int>(*hour), static_cast<int>(*minute), 0, half == "PM");
+    return ToTimeOfDay(hour, minute, 0, pm);
 }
 
 std::optional<year_month_day> ReadMonthAndDay(std::string_view text, int year) {
@@ -205,7 +209,10 @@ std::optional<year_month_day> ReadMonthAndDay(std::string_view text, int year) {
     int d = 0;
     if (monthNumber == 0 || !reader.Digits(1, 2, d) || !reader.AtEnd())
         return std::nullopt;
-    return ValidDate(year, monthNumber, d);
+    const year_month_day date = DateFrom(year, monthNumber, d);
+    if (!date.ok())
+        return std::nullopt;
+    return date;
 }
 
 std::string FormatDate(Moment moment) {
@@ -238,20 +245,20 @@ std::string FormatMessageStamp(Moment moment) {
 std::optional<local_days> ReadDate(std::string_view text) {
     TextReader reader(text);
     int m = 0, d = 0, y = 0;
-    if (!(reader.Digits(2, 2, m) && reader.Literal("/") && reader.Digits(2, 2, d) &&
-          reader.Literal("/") && reader.Digits(4, 4, y) && reader.AtEnd()))
+    if (!(reader.Digits(2, 2, m) && reader.Literal('/') && reader.Digits(2, 2, d) &&
+          reader.Literal('/') && reader.Digits(4, 4, y) && reader.AtEnd()))
         return std::nullopt;
-    const auto date = ValidDate(y, m, d);
-    if (!date)
+    const year_month_day date = DateFrom(y, m, d);
+    if (!date.ok())
         return std::nullopt;
-    return local_days{*date};
+    return local_days{date};
 }
 
 std::optional<TimeOfDay> ReadTime(std::string_view text) {
     TextReader reader(text);
     ClockTime time;
-    if (!(reader.Digits(2, 2, time.hour) && reader.Literal(":") &&
-          reader.Digits(2, 2, time.minute) && reader.Literal(":") &&
+    if (!(reader.Digits(2, 2, time.hour) && reader.Literal(':') &&
+          reader.Digits(2, 2, time.minute) && reader.Literal(':') &&
           reader.Digits(2, 2, time.second) && reader.HalfOfDay(time.pm) && reader.AtEnd()))
         return std::nullopt;
     if (!IsValid12HourTime(time))

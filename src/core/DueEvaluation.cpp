@@ -57,72 +57,113 @@ bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+enum class Schedule {
+    Every15Minutes,
+    Hourly,
+    Daily,
+    Weekly,
+    Monthly,
+    Yearly,
+    EveryWeek,
+    EveryMonth,
+    Other
+};
+
+// Exactly, with case; the length picks the candidates so that one pass over a long list does not
+// compare every schedule text with all eight.
+Schedule ScheduleOf(std::string_view text) {
+    switch (text.size()) {
+    case 16:
+        return text == "Every 15 Minutes" ? Schedule::Every15Minutes : Schedule::Other;
+    case 6:
+        if (text == "Hourly")
+            return Schedule::Hourly;
+        if (text == "Weekly")
+            return Schedule::Weekly;
+        return text == "Yearly" ? Schedule::Yearly : Schedule::Other;
+    case 5:
+        return text == "Daily" ? Schedule::Daily : Schedule::Other;
+    case 7:
+        return text == "Monthly" ? Schedule::Monthly : Schedule::Other;
+    case 10:
+        return text == "Every week" ? Schedule::EveryWeek : Schedule::Other;
+    case 11:
+        return text == "Every month" ? Schedule::EveryMonth : Schedule::Other;
+    default:
+        return Schedule::Other;
+    }
+}
+
 class Judgement {
 public:
     Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), now_(snapshot.dtmNow), today_(DateOf(now_)),
-          time_(TimeOf(now_)), runTime_(runTime) {}
+        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.strSchedule)),
+          now_(snapshot.dtmNow), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
-        const std::string& schedule = entry_.strSchedule;
-        if (schedule == "Every 15 Minutes")
+        switch (schedule_) {
+        case Schedule::Every15Minutes:
             return time_ < runTime_ ? SecondsUntilRunTime() : 0;
-        if (schedule == "Hourly" || schedule == "Daily")
+        case Schedule::Hourly:
+        case Schedule::Daily:
             return WindowRule();
-        if (schedule == "Weekly")
+        case Schedule::Weekly:
             return entry_.strRunDay == TodaysName() ? WindowRule() : kNotDue;
-        if (schedule == "Monthly")
+        case Schedule::Monthly:
             return MonthlyOnItsDay();
-        if (schedule == "Yearly")
+        case Schedule::Yearly:
             return YearlyOnItsDay();
-        if (schedule == "Every week")
+        case Schedule::EveryWeek:
             return Contains(entry_.strRunDay, TodaysName()) ? WindowRule() : kNotDue;
-        if (schedule == "Every month")
+        case Schedule::EveryMonth:
             return EveryMonthOnItsDay();
+        case Schedule::Other:
+            break;
+        }
         return kNotDue;
     }
 
     std::int16_t HasRun(Moment lastRun) const {
-        const std::string& schedule = entry_.strSchedule;
         const auto daysBack = (today_ - DateOf(lastRun)).count();
         const bool sameDate = daysBack == 0;
         const bool yesterday = daysBack == 1;
         const std::int64_t secondsSince = DateDiff(DateUnit::Second, lastRun, now_);
         const std::int64_t minutesSince = DateDiff(DateUnit::Minute, lastRun, now_);
 
-        if (schedule == "Every 15 Minutes") {
+        switch (schedule_) {
+        case Schedule::Every15Minutes:
             if ((sameDate || yesterday) && minutesSince <= 15)
                 return Saturated(900 - secondsSince);
             if (yesterday && time_ < runTime_)
                 return SecondsUntilRunTime();
             return 0;
-        }
-        if (schedule == "Hourly") {
+        case Schedule::Hourly:
             if (sameDate)
                 return minutesSince <= kWindowMinutes ? Saturated(3600 - secondsSince) : 0;
             if (yesterday)
                 return minutesSince < kWindowMinutes ? Saturated(3600 - secondsSince)
                                                      : WindowRule();
             return 0;
-        }
-        if (schedule == "Daily") {
+        case Schedule::Daily:
             if (!sameDate)
                 return WindowRule();
             if (time_ < runTime_ && DateDiff(DateUnit::Hour, time_, runTime_) < 1)
                 return Saturated(3600 - secondsSince);
             return kNotDue;
-        }
-        if (schedule == "Weekly") {
+        case Schedule::Weekly:
             if (sameDate || WeekdayIndex(entry_.strRunDay) != snapshot_.intWeekday)
                 return kNotDue;
             return WindowRule();
-        }
-        if (schedule == "Monthly")
+        case Schedule::Monthly:
             return sameDate ? kNotDue : MonthlyOnItsDay();
-        if (schedule == "Yearly")
+        case Schedule::Yearly:
             return sameDate ? kNotDue : YearlyOnItsDay();
-        if (schedule == "Every week" || schedule == "Every month")
+        case Schedule::EveryWeek:
+        case Schedule::EveryMonth:
             return sameDate ? kNotDue : NeverRun();
+        case Schedule::Other:
+            break;
+        }
         return kNotDue;
     }
 
@@ -181,6 +222,7 @@ private:
 
     const TaskEntry& entry_;
     const ClockSnapshot& snapshot_;
+    Schedule schedule_;
     Moment now_;
     local_days today_;
     TimeOfDay time_;

@@ -281,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadDefaultTextRejects,
                                            TextCase{"LeadingBlank", " 1/1/2026 1:00:00 AM"},
                                            TextCase{"TrailingBlank", "1/1/2026 1:00:00 AM "},
                                            TextCase{"LowerCaseAM", "1/1/2026 1:00:00 am"},
+                                           TextCase{"NotAHalfOfDay", "1/1/2026 1:00:00 AX"},
                                            TextCase{"TwentyFourHourClock", "1/1/2026 13:00:00"},
                                            TextCase{"IsoForm", "2026-01-01 01:00:00"},
                                            TextCase{"DashesForSlashes", "1-1-2026 1:00:00 AM"}),
@@ -329,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunTimeCase{"RoundedHalfGoesToEven12", "12.5:00PM", Time(12, 0)},
                       RunTimeCase{"NoHalfOfDay", "9:05", std::nullopt},
                       RunTimeCase{"LowerCaseHalfOfDay", "9:05am", std::nullopt},
+                      RunTimeCase{"NotAHalfOfDay", "9:05AX", std::nullopt},
                       RunTimeCase{"NoColon", "9.05AM", std::nullopt},
                       RunTimeCase{"EmptyHour", ":05AM", std::nullopt},
                       RunTimeCase{"EmptyMinute", "9:AM", std::nullopt},
@@ -433,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"DateWithTime", "07/21/1996 09:05:07PM"},
                       TextCase{"Hour00", "00:05:07PM"}, TextCase{"Hour13", "13:00:00AM"},
                       TextCase{"BlankBeforePM", "09:05:07 PM"},
-                      TextCase{"UnpaddedHour", "9:05:07PM"}, TextCase{"NoHalfOfDay", "09:05:07"}),
+                      TextCase{"UnpaddedHour", "9:05:07PM"}, TextCase{"NoHalfOfDay", "09:05:07"},
+                      TextCase{"NotAHalfOfDay", "09:05:07PX"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DateTimeTest, WeekdayNamesRunFromMondayToSunday) {
