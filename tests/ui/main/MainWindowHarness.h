@@ -1,0 +1,103 @@
+#pragma once
+
+#include "DateTime.h"
+#include "MainWindow.h"
+#include "SettingsStore.h"
+#include "TaskFile.h"
+#include "TaskList.h"
+#include "support/FakeClock.h"
+#include "support/FakeNotifier.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RecordingActions final : core::TaskActions {
+    void StartCommandLine(const std::string& commandLine) override {
+        calls.push_back("start " + commandLine);
+    }
+    void ActivateWindow(const std::string& title) override { calls.push_back("activate " + title); }
+    void SendKeys(const std::string& keys) override { calls.push_back("keys " + keys); }
+    std::vector<std::string> calls;
+};
+
+struct RecordingMessages final : core::MessageSink {
+    void PostTaskMessage(const std::string& text) override { posted.push_back(text); }
+    std::vector<std::string> posted;
+};
+
+// 2026-12-16 is a Wednesday; a weekly task on Monday is not due then.
+inline const core::Moment kWednesdayMorning = core::MakeMoment(2026, 12, 16, 10, 0, 0);
+
+inline core::TaskEntry NotDueTask(std::string name, std::string type = "Message") {
+    return {std::move(name), "Weekly", "Monday", "9:05AM", std::move(type), "detail", "", "New"};
+}
+
+// Sets a preference as a user would find it in the settings file; none removes it.
+inline void StorePreference(const char* key, const std::optional<std::string>& text) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quibex"),
+                       QStringLiteral("Quibex"));
+    const QString path = QStringLiteral("Task/") + QLatin1String(key);
+    if (text)
+        settings.setValue(path, QString::fromStdString(*text));
+    else
+        settings.remove(path);
+    settings.sync();
+}
+
+// A main window over fakes, with a real task file in a folder of its own and the real
+// settings file (XDG_CONFIG_HOME points at a test folder).
+struct MainWindowHarness {
+    explicit MainWindowHarness(const std::vector<core::TaskEntry>& entries = {},
+                               core::Moment now = kWednesdayMorning)
+        : clock(now), taskFile(std::filesystem::path(folder.path().toStdString()) / "quibex.task") {
+        WriteTaskFile(entries);
+        window = std::make_unique<ui::MainWindow>(ui::MainWindow::Parts{
+            list, taskFile, settings, clock, timer, notifier, actions, messages});
+    }
+
+    void WriteTaskFile(const std::vector<core::TaskEntry>& entries) {
+        FakeNotifier quiet;
+        core::TaskList source(quiet);
+        for (const core::TaskEntry& entry : entries)
+            source.InsertTask(entry);
+        std::ofstream(taskFile.path(), std::ios::binary) << core::SerializeTaskList(source);
+    }
+
+    std::string TaskFileBytes() const {
+        std::ifstream in(taskFile.path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void LoadAndShow() {
+        window->Load();
+        window->show();
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            names.push_back(list.at(i).strName);
+        return names;
+    }
+
+    QTemporaryDir folder;
+    FakeClock clock;
+    FakeTimer timer;
+    FakeNotifier notifier;
+    RecordingActions actions;
+    RecordingMessages messages;
+    core::TaskList list{notifier};
+    core::TaskFile taskFile;
+    platform::SettingsStore settings;
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+} // namespace testing_support

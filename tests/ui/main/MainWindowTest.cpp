@@ -1,0 +1,528 @@
+#include "MainWindowHarness.h"
+#include "Preferences.h"
+#include "TaskListModel.h"
+#include "TaskListView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <cstdlib>
+#include <ctime>
+
+using testing_support::FakeNotifier;
+using testing_support::MainWindowHarness;
+using testing_support::NotDueTask;
+using testing_support::StorePreference;
+
+Q_DECLARE_METATYPE(std::optional<std::string>)
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<core::TaskEntry> Tasks(int count) {
+    const char* const names[] = {"first", "second", "third", "fourth"};
+    const char* const types[] = {"Message", "Program", "Keyboard", "Batch"};
+    std::vector<core::TaskEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back(NotDueTask(names[i], types[i]));
+    return entries;
+}
+
+// Selects an entry as the user does: a click in the view that is shown.
+void ClickEntry(ui::MainWindow& window, int row) {
+    QAbstractItemView* view = window.lstvwTask->currentView();
+    const QModelIndex index = window.model().index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+std::optional<int> QtCurrentRow(ui::MainWindow& window) {
+    const QModelIndex current = window.lstvwTask->selectionModel()->currentIndex();
+    return current.isValid() ? std::optional<int>(current.row()) : std::nullopt;
+}
+
+std::vector<int> QtSelectedRows(ui::MainWindow& window) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : window.lstvwTask->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+QList<QWidget*> FixedControls(ui::MainWindow& window) {
+    return {window.lblTask, window.chkAskYesNo, window.cboViewType, window.cmdHelp};
+}
+
+QList<QPushButton*> BottomButtons(ui::MainWindow& window) {
+    return {window.cmdAdd,    window.cmdChange, window.cmdDelete,
+            window.cmdRunNow, window.cmdExit,   window.cmdAbout};
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        StorePreference(core::kAskBeforeRunKey, std::nullopt);
+        StorePreference(core::kViewTypeKey, std::nullopt);
+    }
+
+    void controlsStandWhereTheDesignPutsThem() {
+        MainWindowHarness h(Tasks(1));
+        h.LoadAndShow();
+        ui::MainWindow& w = *h.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quibex Task Scheduler 1.0"));
+        QCOMPARE(w.lblTask->geometry(), QRect(8, 8, 81, 17));
+        QCOMPARE(w.chkAskYesNo->geometry(), QRect(8, 24, 193, 17));
+        QCOMPARE(w.cboViewType->geometry(), QRect(224, 16, 145, 21));
+        QCOMPARE(w.cmdHelp->geometry(), QRect(392, 16, 57, 25));
+        QCOMPARE(w.lstvwTask->pos(), QPoint(8, 48));
+        const int lefts[] = {8, 80, 152, 224, 296, 392};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(BottomButtons(w)[i]->x(), lefts[i]);
+            QCOMPARE(BottomButtons(w)[i]->size(), QSize(57, 25));
+        }
+        QCOMPARE(w.lblTask->text(), QStringLiteral("Task List"));
+        QVERIFY(w.lblTask->font().bold());
+        QCOMPARE(w.lblTask->font().pointSizeF(), 9.75);
+        QCOMPARE(w.chkAskYesNo->font().pointSizeF(), 8.25);
+        QCOMPARE(w.chkAskYesNo->text(), QStringLiteral("A&sk before running expired task(s)"));
+        QCOMPARE(w.cmdRunNow->text(), QStringLiteral("&Run Now"));
+        QCOMPARE(w.cmdExit->text(), QStringLiteral("E&xit"));
+        QCOMPARE(w.cmdAbout->text(), QStringLiteral("A&bout"));
+        QVERIFY(w.cmdAbout->isDefault());
+        const QStringList items = {"View Large Icons", "View Small Icons", "View List",
+                                   "View Details"};
+        QCOMPARE(w.cboViewType->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w.cboViewType->itemText(i), items[i]);
+        // Centred on the screen with the design's outer size.
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.frameGeometry().size(), ui::MainWindow::kDesignFrameSize);
+        QCOMPARE(w.frameGeometry().topLeft(),
+                 QPoint((screen.width() - 458) / 2, (screen.height() - 320) / 2));
+    }
+
+    void resizeRule_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("listSize");
+        QTest::addColumn<int>("buttonTop");
+        // The layout at the design size first; sizes that leave no room keep it.
+        QTest::newRow("300 x 200") << QSize(300, 200) << QSize(284, 100) << 48 + 115;
+        QTest::newRow("design size") << QSize(458, 320) << QSize(442, 220) << 48 + 235;
+        QTest::newRow("one pixel of list") << QSize(17, 101) << QSize(1, 1) << 48 + 16;
+        QTest::newRow("large") << QSize(1000, 700) << QSize(984, 600) << 48 + 615;
+        QTest::newRow("no width left") << QSize(16, 300) << QSize(442, 220) << 48 + 235;
+        QTest::newRow("no height left") << QSize(400, 100) << QSize(442, 220) << 48 + 235;
+        QTest::newRow("nothing left") << QSize(1, 1) << QSize(442, 220) << 48 + 235;
+    }
+
+    void resizeRule() {
+        QFETCH(QSize, client);
+        QFETCH(QSize, listSize);
+        QFETCH(int, buttonTop);
+        MainWindowHarness h;
+        h.LoadAndShow();
+        ui::MainWindow& w = *h.window;
+        w.resize(458, 320);
+        QList<QRect> fixed;
+        for (QWidget* control : FixedControls(w))
+            fixed << control->geometry();
+        QList<int> lefts;
+        for (QPushButton* button : BottomButtons(w))
+            lefts << button->x();
+
+        w.resize(client);
+        QTRY_COMPARE(w.size(), client);
+        QCOMPARE(w.lstvwTask->size(), listSize);
+        QCOMPARE(w.lstvwTask->pos(), QPoint(8, 48));
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(BottomButtons(w)[i]->y(), buttonTop);
+            QCOMPARE(BottomButtons(w)[i]->x(), lefts[i]);
+        }
+        for (int i = 0; i < FixedControls(w).size(); ++i)
+            QCOMPARE(FixedControls(w)[i]->geometry(), fixed[i]);
+    }
+
+    void minimisingAndRestoringKeepsTheLayout() {
+        MainWindowHarness h(Tasks(2));
+        h.LoadAndShow();
+        ui::MainWindow& w = *h.window;
+        w.resize(500, 400);
+        QTRY_COMPARE(w.lstvwTask->size(), QSize(484, 300));
+        const QRect list = w.lstvwTask->geometry();
+        const QRect about = w.cmdAbout->geometry();
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        w.showNormal();
+        QTRY_VERIFY(!w.isMinimized());
+        QCOMPARE(w.lstvwTask->geometry(), list);
+        QCOMPARE(w.cmdAbout->geometry(), about);
+    }
+
+    void viewTypeSwitchKeepsTheSelectedAndCurrentEntry_data() {
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<int>("viewMode");
+        QTest::addColumn<int>("flow");
+        QTest::addColumn<QSize>("iconSize");
+        QTest::newRow("View Large Icons") << 0 << false << int(QListView::IconMode)
+                                          << int(QListView::LeftToRight) << QSize(32, 32);
+        QTest::newRow("View Small Icons") << 1 << false << int(QListView::ListMode)
+                                          << int(QListView::LeftToRight) << QSize(24, 24);
+        QTest::newRow("View List") << 2 << false << int(QListView::ListMode)
+                                   << int(QListView::TopToBottom) << QSize(24, 24);
+        QTest::newRow("View Details") << 3 << true << -1 << -1 << QSize(24, 24);
+    }
+
+    void viewTypeSwitchKeepsTheSelectedAndCurrentEntry() {
+        QFETCH(int, to);
+        QFETCH(bool, details);
+        QFETCH(int, viewMode);
+        QFETCH(int, flow);
+        QFETCH(QSize, iconSize);
+        MainWindowHarness h(Tasks(3));
+        h.LoadAndShow();
+        ui::MainWindow& w = *h.window;
+        for (int from = 0; from < core::kViewTypeCount; ++from) {
+            if (from == to)
+                continue;
+            w.cboViewType->setCurrentIndex(from);
+            ClickEntry(w, 1);
+            QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
+
+            w.cboViewType->setCurrentIndex(to);
+            QCOMPARE(int(w.lstvwTask->viewType()), to);
+            QAbstractItemView* shown = w.lstvwTask->currentView();
+            QCOMPARE(w.lstvwTask->currentWidget(), shown);
+            QCOMPARE(shown == w.lstvwTask->detailView(), details);
+            QCOMPARE(shown->iconSize(), iconSize);
+            if (!details) {
+                QCOMPARE(int(w.lstvwTask->iconView()->viewMode()), viewMode);
+                QCOMPARE(int(w.lstvwTask->iconView()->flow()), flow);
+            }
+            QCOMPARE(QtCurrentRow(w), std::optional<int>(1));
+            QCOMPARE(QtSelectedRows(w), std::vector<int>{1});
+            QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
+            QCOMPARE(h.list.FirstSelectedEntry(), std::optional<std::size_t>(1));
+            QVERIFY(shown->visualRect(shown->currentIndex()).intersects(shown->viewport()->rect()));
+        }
+    }
+
+    void detailsShowTheEightColumns() {
+        MainWindowHarness h(Tasks(1));
+        h.LoadAndShow();
+        QTreeView* details = h.window->lstvwTask->detailView();
+        QCOMPARE(h.window->lstvwTask->currentView(), details);
+        const QStringList headers = {"Task", "Schedule",    "Run Day",  "Run Time",
+                                     "Type", "Task Detail", "Last Run", "Run Status"};
+        QCOMPARE(details->model()->columnCount(), headers.size());
+        for (int column = 0; column < headers.size(); ++column) {
+            QCOMPARE(details->model()->headerData(column, Qt::Horizontal).toString(),
+                     headers[column]);
+            QVERIFY(!details->isColumnHidden(column));
+        }
+        QCOMPARE(details->columnWidth(ui::TaskListModel::Detail), 192);
+    }
+
+    void preferencesAtStart_data() {
+        QTest::addColumn<std::optional<std::string>>("askBeforeRun");
+        QTest::addColumn<std::optional<std::string>>("viewType");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("index");
+        const auto none = std::optional<std::string>();
+        const auto text = [](const char* t) { return std::optional<std::string>(t); };
+        QTest::newRow("nothing stored") << none << none << true << 3;
+        QTest::newRow("N and 2") << text("N") << text("2") << false << 2;
+        QTest::newRow("Y and 0") << text("Y") << text("0") << true << 0;
+        QTest::newRow("lower-case n") << text("n") << text("1") << true << 1;
+        QTest::newRow("No") << text("No") << text("3") << true << 3;
+        QTest::newRow("empty texts") << text("") << text("") << true << 3;
+        QTest::newRow("7") << text("Y") << text("7") << true << 3;
+        QTest::newRow("-1") << text("Y") << text("-1") << true << 3;
+        QTest::newRow("abc") << text("Y") << text("abc") << true << 3;
+        QTest::newRow("99999") << text("Y") << text("99999") << true << 3;
+        QTest::newRow("half to even down") << text("N") << text("2.5") << false << 2;
+        QTest::newRow("half to even up") << text("N") << text("1.5") << false << 2;
+        QTest::newRow("a half to zero") << text("N") << text("0.5") << false << 0;
+    }
+
+    void preferencesAtStart() {
+        QFETCH(std::optional<std::string>, askBeforeRun);
+        QFETCH(std::optional<std::string>, viewType);
+        QFETCH(bool, checked);
+        QFETCH(int, index);
+        StorePreference(core::kAskBeforeRunKey, askBeforeRun);
+        StorePreference(core::kViewTypeKey, viewType);
+        MainWindowHarness h(Tasks(2));
+        h.LoadAndShow();
+        QCOMPARE(h.window->chkAskYesNo->isChecked(), checked);
+        QCOMPARE(h.window->cboViewType->currentIndex(), index);
+        QCOMPARE(int(h.window->lstvwTask->viewType()), index);
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void closingStoresThePreferencesAndTheNextStartShowsThem() {
+        {
+            MainWindowHarness h(Tasks(1));
+            h.LoadAndShow();
+            h.window->chkAskYesNo->setChecked(false);
+            h.window->cboViewType->setCurrentIndex(1);
+            h.window->close();
+            QFile ini(h.settings.fileName());
+            QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(ini.errorString()));
+            const QString text = QString::fromUtf8(ini.readAll());
+            QVERIFY2(text.contains(QStringLiteral("[Task]")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("AskBeforeRun=N")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("ViewType=1")), qPrintable(text));
+        }
+        MainWindowHarness h(Tasks(1));
+        h.LoadAndShow();
+        QVERIFY(!h.window->chkAskYesNo->isChecked());
+        QCOMPARE(h.window->cboViewType->currentIndex(), 1);
+    }
+
+    void preferencesAreReadOnlyAtLoadAndWrittenOnlyAtClose() {
+        MainWindowHarness h(Tasks(1));
+        h.LoadAndShow();
+        h.window->chkAskYesNo->setChecked(false);
+        h.window->cboViewType->setCurrentIndex(0);
+        QCOMPARE(h.settings.GetSetting(core::kAskBeforeRunKey, "absent"), std::string("absent"));
+        QCOMPARE(h.settings.GetSetting(core::kViewTypeKey, "absent"), std::string("absent"));
+        StorePreference(core::kViewTypeKey, std::string("2"));
+        QCOMPARE(h.window->cboViewType->currentIndex(), 0);
+    }
+
+    void deleteFollowsTheSelectionTable_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<Names>("remaining");
+        QTest::addColumn<std::optional<int>>("current");
+        QTest::newRow("1 of 1") << 1 << 1 << Names{} << std::optional<int>();
+        QTest::newRow("1 of 3") << 3 << 1 << Names{"second", "third"} << std::optional<int>(0);
+        QTest::newRow("2 of 3") << 3 << 2 << Names{"first", "third"} << std::optional<int>(1);
+        QTest::newRow("3 of 3") << 3 << 3 << Names{"first", "second"} << std::optional<int>(1);
+    }
+
+    void deleteFollowsTheSelectionTable() {
+        QFETCH(int, count);
+        QFETCH(int, position);
+        QFETCH(Names, remaining);
+        QFETCH(std::optional<int>, current);
+        MainWindowHarness h(Tasks(count));
+        h.LoadAndShow();
+        ClickEntry(*h.window, position - 1);
+        const std::size_t restarts = h.timer.restarts.size();
+
+        QTest::mouseClick(h.window->cmdDelete, Qt::LeftButton);
+
+        QCOMPARE(h.Names(), remaining);
+        QCOMPARE(h.window->model().rowCount(), int(remaining.size()));
+        const auto expected = current ? std::optional<std::size_t>(*current) : std::nullopt;
+        QCOMPARE(h.list.currentIndex(), expected);
+        QCOMPARE(h.list.FirstSelectedEntry(), expected);
+        QCOMPARE(QtCurrentRow(*h.window), current);
+        QCOMPARE(QtSelectedRows(*h.window),
+                 current ? std::vector<int>{*current} : std::vector<int>{});
+        // The full pass restarts the timer at one tick a second.
+        QCOMPARE(h.timer.restarts.size(), restarts + 1);
+        QCOMPARE(h.timer.restarts.back(), 1000);
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void commandsNeedASelectedEntry_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty list") << 0;
+        QTest::newRow("entries, none selected") << 3;
+    }
+
+    void commandsNeedASelectedEntry() {
+        QFETCH(int, count);
+        MainWindowHarness h(Tasks(count));
+        int editorOpened = 0;
+        h.window->openChangeTaskEditor = [&](auto&&...) { ++editorOpened; };
+        h.LoadAndShow();
+        h.window->lstvwTask->selectionModel()->clearSelection();
+        QCOMPARE(h.list.FirstSelectedEntry(), std::nullopt);
+        const std::size_t restarts = h.timer.restarts.size();
+
+        for (QPushButton* command : {h.window->cmdChange, h.window->cmdDelete, h.window->cmdRunNow})
+            QTest::mouseClick(command, Qt::LeftButton);
+
+        QCOMPARE(editorOpened, 0);
+        QCOMPARE(int(h.list.size()), count);
+        QVERIFY(h.actions.calls.empty());
+        QVERIFY(h.messages.posted.empty());
+        for (std::size_t i = 0; i < h.list.size(); ++i)
+            QCOMPARE(h.list.at(i).strLastRun, std::string());
+        QCOMPARE(h.timer.restarts.size(), restarts);
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void changeHandsTheSelectedEntrysSixTextsToTheEditor() {
+        MainWindowHarness h(Tasks(3));
+        std::vector<std::string> handed;
+        h.window->openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
+                                             const std::string& runDay, const std::string& runTime,
+                                             const std::string& type, const std::string& detail) {
+            handed = {name, schedule, runDay, runTime, type, detail};
+        };
+        h.LoadAndShow();
+        ClickEntry(*h.window, 1);
+        QTest::mouseClick(h.window->cmdChange, Qt::LeftButton);
+        QCOMPARE(handed, (Names{"second", "Weekly", "Monday", "9:05AM", "Program", "detail"}));
+    }
+
+    void runNowRunsTheSelectedEntryAtOnceWithoutAQuestion() {
+        MainWindowHarness h(Tasks(3));
+        h.LoadAndShow();
+        QVERIFY(h.window->chkAskYesNo->isChecked());
+        ClickEntry(*h.window, 1);
+        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QCOMPARE(h.actions.calls, Names{"start detail"});
+        QCOMPARE(h.list.at(1).strStatus, std::string("Successful"));
+        QCOMPARE(h.list.at(1).strLastRun, core::DefaultText(h.clock.Now()));
+        QCOMPARE(h.list.at(0).strStatus, std::string("New"));
+        QVERIFY(h.notifier.boxes.empty());
+        QCOMPARE(h.timer.restarts.back(), 1000);
+    }
+
+    void theFirstTickComputesTheScheduleAndCatchesUpExpiredTasks() {
+        core::TaskEntry expired{"Coffee",  "Daily",           "", "9:05AM",
+                                "Message", "Time for coffee", "", "New"};
+        MainWindowHarness h({NotDueTask("later"), expired});
+        h.notifier.answers = {true};
+        h.LoadAndShow();
+        QCOMPARE(h.timer.restarts, std::vector<int>{1000});
+        QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
+        QVERIFY(!h.window->scheduler().objNextTask());
+
+        h.window->Tick();
+
+        QCOMPARE(h.notifier.boxes.size(), std::size_t(1));
+        QCOMPARE(h.notifier.boxes[0].kind, FakeNotifier::Box::Question);
+        QCOMPARE(h.notifier.boxes[0].text,
+                 std::string("Task named \"Coffee\"should have been run. Run it now?"));
+        QCOMPARE(h.messages.posted, Names{"Time for coffee"});
+        QCOMPARE(h.list.at(1).strStatus, std::string("Successful"));
+        QVERIFY(h.window->chkAskYesNo->isChecked());
+    }
+
+    void enterPressesAboutUnlessAnotherButtonHasTheFocus() {
+        MainWindowHarness h(Tasks(2));
+        int about = 0;
+        int add = 0;
+        h.window->showAbout = [&] { ++about; };
+        h.window->openNewTaskEditor = [&] { ++add; };
+        h.LoadAndShow();
+        QApplication::setActiveWindow(h.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+
+        h.window->lstvwTask->currentView()->setFocus();
+        QTest::keyClick(h.window->lstvwTask->currentView(), Qt::Key_Return);
+        QCOMPARE(about, 1);
+        h.window->chkAskYesNo->setFocus();
+        QTest::keyClick(h.window->chkAskYesNo, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(about, 2);
+        h.window->cmdAdd->setFocus();
+        QTest::keyClick(h.window->cmdAdd, Qt::Key_Return);
+        QCOMPARE(add, 1);
+        QCOMPARE(about, 2);
+    }
+
+    void accessKeysPressTheirButtons() {
+        MainWindowHarness h(Tasks(2));
+        int add = 0;
+        h.window->openNewTaskEditor = [&] { ++add; };
+        QSignalSpy closed(h.window.get(), &ui::MainWindow::closed);
+        h.LoadAndShow();
+        QApplication::setActiveWindow(h.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QTest::keyClick(h.window.get(), Qt::Key_S, Qt::AltModifier);
+        // An access key presses its button as a click would, a moment later.
+        QTRY_VERIFY(!h.window->chkAskYesNo->isChecked());
+        QTest::keyClick(h.window.get(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(add, 1);
+        QTest::keyClick(h.window.get(), Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!h.window->isVisible());
+    }
+
+    void exitAndTheCloseBoxBothSaveTheListAndThePreferencesOnce_data() {
+        QTest::addColumn<bool>("throughExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void exitAndTheCloseBoxBothSaveTheListAndThePreferencesOnce() {
+        QFETCH(bool, throughExit);
+        MainWindowHarness h(Tasks(3));
+        QSignalSpy closed(h.window.get(), &ui::MainWindow::closed);
+        h.LoadAndShow();
+        ClickEntry(*h.window, 0);
+        QTest::mouseClick(h.window->cmdDelete, Qt::LeftButton);
+        h.window->cboViewType->setCurrentIndex(2);
+        std::filesystem::remove(h.taskFile.path());
+
+        if (throughExit)
+            QTest::mouseClick(h.window->cmdExit, Qt::LeftButton);
+        else
+            h.window->close();
+
+        QCOMPARE(closed.count(), 1);
+        std::vector<core::TaskEntry> rest = Tasks(3);
+        rest.erase(rest.begin());
+        FakeNotifier quiet;
+        core::TaskList expected(quiet);
+        for (const core::TaskEntry& entry : rest)
+            expected.InsertTask(entry);
+        QCOMPARE(h.TaskFileBytes(), core::SerializeTaskList(expected));
+        QCOMPARE(h.settings.GetSetting(core::kViewTypeKey, ""), std::string("2"));
+        QCOMPARE(h.settings.GetSetting(core::kAskBeforeRunKey, ""), std::string("Y"));
+
+        // A second close (the end of the session after the close box, say) saves nothing more.
+        std::filesystem::remove(h.taskFile.path());
+        h.window->close();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!std::filesystem::exists(h.taskFile.path()));
+    }
+
+    void anUnchangedListIsWrittenBackByteForByte() {
+        std::vector<core::TaskEntry> entries = Tasks(4);
+        entries[1].strLastRun = "12/15/2026 9:05:00 AM";
+        entries[1].strStatus = "Successful";
+        entries[2].strDetail = std::string("Active Window") + core::kKeyboardSeparator + "^s";
+        MainWindowHarness h(entries);
+        const std::string before = h.TaskFileBytes();
+        h.LoadAndShow();
+        QCOMPARE(h.list.size(), std::size_t(4));
+        h.window->close();
+        QCOMPARE(h.TaskFileBytes(), before);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings file of these tests lives in a folder of their own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"

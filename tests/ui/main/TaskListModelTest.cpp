@@ -1,0 +1,235 @@
+#include "TaskListModel.h"
+#include "TaskListView.h"
+#include "TypeIcons.h"
+#include "support/FakeNotifier.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+using testing_support::FakeNotifier;
+using ui::TaskListModel;
+
+namespace {
+
+core::TaskEntry Entry(std::string name, std::string type = "Program") {
+    return {std::move(name), "Daily", "", "9:05AM", std::move(type), "detail", "", "New"};
+}
+
+bool SamePicture(const QIcon& a, const QIcon& b, int size) {
+    return a.pixmap(size, size).toImage() == b.pixmap(size, size).toImage();
+}
+
+} // namespace
+
+class TaskListModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modelTesterFollowsEveryChange() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setIcons(ui::TypeIcons());
+        for (const char* name : {"a", "b", "c"})
+            list.InsertTask(Entry(name));
+        list.AddTask("d", "Hourly", "", "1:00AM", "Message", "hello");
+        list.SetCurrent(1);
+        list.ChangeTask("B", "Weekly", "Friday", "2:00PM", "Keyboard", "x");
+        list.Remove(1);
+        list.Remove(2);
+        model.beginBulkInsert();
+        for (const char* name : {"e", "f"})
+            list.InsertTask(Entry(name));
+        model.endBulkInsert();
+        while (!list.empty())
+            list.Remove(0);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void rowsAreTheEntriesAndColumnsTheirEightTexts_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Task") << int(TaskListModel::Name) << "Task"
+                              << "Save work";
+        QTest::newRow("Schedule") << int(TaskListModel::Schedule) << "Schedule"
+                                  << "Every month";
+        QTest::newRow("Run Day") << int(TaskListModel::RunDay) << "Run Day"
+                                 << "1st,Last day";
+        QTest::newRow("Run Time") << int(TaskListModel::RunTime) << "Run Time"
+                                  << "9:05AM";
+        QTest::newRow("Type") << int(TaskListModel::Type) << "Type"
+                              << "Keyboard";
+        // The separator is a control character; the list shows a marker instead.
+        QTest::newRow("Task Detail") << int(TaskListModel::Detail) << "Task Detail"
+                                     << QString::fromUtf8("Active Window \u25B8 ^s");
+        QTest::newRow("Last Run") << int(TaskListModel::LastRun) << "Last Run"
+                                  << "12/20/2026 2:58:42 AM";
+        QTest::newRow("Run Status") << int(TaskListModel::Status) << "Run Status"
+                                    << "Successful";
+    }
+
+    void rowsAreTheEntriesAndColumnsTheirEightTexts() {
+        QFETCH(int, column);
+        QFETCH(QString, header);
+        QFETCH(QString, text);
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        list.InsertTask(Entry("before"));
+        list.InsertTask({"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
+                         std::string("Active Window") + core::kKeyboardSeparator + "^s",
+                         "12/20/2026 2:58:42 AM", "Successful"});
+        QCOMPARE(model.columnCount(), int(TaskListModel::ColumnCount));
+        QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), header);
+        QCOMPARE(model.data(model.index(1, column)).toString(), text);
+    }
+
+    void textsBeyondAsciiAreShownFromTheirUtf8Bytes() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        list.InsertTask(Entry("Caf\xC3\xA9 \xE2\x82\xAC"));
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QString::fromUtf8("Café €"));
+    }
+
+    void eachEntryShowsItsTypeIcon_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("imageIndex");
+        QTest::newRow("Message") << "Message" << 1;
+        QTest::newRow("Program") << "Program" << 2;
+        QTest::newRow("Keyboard") << "Keyboard" << 3;
+        QTest::newRow("other text: the blank") << "Batch" << 0;
+        QTest::newRow("other case: the blank") << "program" << 0;
+    }
+
+    void eachEntryShowsItsTypeIcon() {
+        QFETCH(QString, type);
+        QFETCH(int, imageIndex);
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        const auto icons = ui::TypeIcons();
+        model.setIcons(icons);
+        list.InsertTask(Entry("task", type.toStdString()));
+        const QIcon shown = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!shown.isNull());
+        for (const int size : {32, 16, 24})
+            QVERIFY(SamePicture(shown, icons[imageIndex], size));
+        QVERIFY(!model.data(model.index(0, 1), Qt::DecorationRole).isValid());
+    }
+
+    void theTypeIconsDifferAndCarryBothSizes() {
+        const auto icons = ui::TypeIcons();
+        for (int i = 0; i < 4; ++i) {
+            const QList<QSize> sizes = icons[i].availableSizes();
+            QVERIFY(sizes.contains(QSize(32, 32)));
+            QVERIFY(sizes.contains(QSize(16, 16)));
+            for (int j = i + 1; j < 4; ++j)
+                QVERIFY(!SamePicture(icons[i], icons[j], 32));
+        }
+        const QIcon program = ui::ProgramIcon();
+        QVERIFY(program.availableSizes().contains(QSize(32, 32)));
+        QVERIFY(program.availableSizes().contains(QSize(16, 16)));
+        QVERIFY(!program.pixmap(32, 32).toImage().isNull());
+    }
+
+    void aChangeRepaintsItsRowAndKeepsTheIconOfAnUnknownType() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        const auto icons = ui::TypeIcons();
+        model.setIcons(icons);
+        list.InsertTask(Entry("a", "Program"));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        list.ChangeTask("a", "Daily", "", "9:05AM", "Batch", "x");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changed[0][1].toModelIndex(), model.index(0, TaskListModel::ColumnCount - 1));
+        const QIcon shown = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
+        QVERIFY(SamePicture(shown, icons[2], 32));
+    }
+
+    void aBulkInsertReachesTheViewsAsOneReset() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        ui::TaskListView view(list);
+        TaskListModel& model = view.model();
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.beginBulkInsert();
+        for (const char* name : {"a", "b", "c"})
+            list.InsertTask(Entry(name));
+        model.endBulkInsert();
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.rowCount(), 3);
+        // The last entry read is current and selected, in the views as well.
+        QCOMPARE(view.selectionModel()->currentIndex().row(), 2);
+        QVERIFY(view.selectionModel()->isRowSelected(2, {}));
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    }
+
+    void theListsCurrentEntryIsTheViewsAndBack() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        ui::TaskListView view(list);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QItemSelectionModel* selection = view.selectionModel();
+        for (const char* name : {"a", "b", "c"})
+            list.InsertTask(Entry(name));
+        QCOMPARE(selection->currentIndex().row(), 2);
+        QCOMPARE(selection->selectedRows().size(), 1);
+
+        // A click moves the list's current entry and selection.
+        QAbstractItemView* shown = view.currentView();
+        const QModelIndex first = view.model().index(0, 0);
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, shown->visualRect(first).center());
+        QCOMPARE(list.currentIndex(), std::optional<std::size_t>(0));
+        QCOMPARE(list.FirstSelectedEntry(), std::optional<std::size_t>(0));
+
+        // Ctrl+click takes the selection away and leaves the entry current.
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          shown->visualRect(first).center());
+        QCOMPARE(list.FirstSelectedEntry(), std::nullopt);
+        QCOMPARE(list.currentIndex(), std::optional<std::size_t>(0));
+
+        // The list chooses a new current entry, then removes the one the view held current.
+        list.SetCurrent(1);
+        list.Remove(0);
+        QCOMPARE(selection->currentIndex().row(), 0);
+        QCOMPARE(selection->selectedRows().size(), 1);
+        QCOMPARE(selection->selectedRows()[0].row(), 0);
+        QCOMPARE(list.currentIndex(), std::optional<std::size_t>(0));
+
+        list.SetCurrent(std::nullopt);
+        QVERIFY(!selection->currentIndex().isValid());
+        QVERIFY(selection->selectedRows().isEmpty());
+
+        // Keys move the current entry as well.
+        list.SetCurrent(0);
+        shown->setFocus();
+        QTest::keyClick(shown, Qt::Key_Down);
+        QCOMPARE(list.currentIndex(), std::optional<std::size_t>(1));
+        QCOMPARE(list.FirstSelectedEntry(), std::optional<std::size_t>(1));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TaskListModelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TaskListModelTest.moc"
