@@ -2,6 +2,7 @@
 
 #include "TaskEditorRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 
 #include "DateTime.h"
 #include "Error.h"
+#include "TaskEditorRules.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,24 +33,6 @@ std::int16_t Saturated(std::int64_t value) {
     throw Error(kTypeMismatch, kErrorSource,
                 std::string("Type mismatch: the ") + what + " \"" + std::string(text) +
                     "\" is not " + expected);
-}
-
-// An optional sign and decimal digits, nothing else; saturates far beyond any day number.
-std::optional<long> ReadWholeNumber(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = std::min(1'000'000L, value * 10 + (c - '0'));
-    }
-    return negative ? -value : value;
 }
 
 bool Contains(const std::string& text, std::string_view part) {
@@ -186,7 +168,8 @@ private:
         const std::string& runDay = entry_.strRunDay;
         const std::string_view number =
             std::string_view(runDay).substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
-        const auto day = ReadWholeNumber(number);
+        // Read as the editor reads the ordinal, so both agree on the day.
+        const auto day = WholeNumberValue(number);
         if (!day)
             ThrowUnreadable("Monthly run day", runDay, "a day of the month");
         return *day == snapshot_.intDay ? WindowRule() : kNotDue;
