@@ -1,0 +1,169 @@
+#include "KeyRecorderWindow.h"
+
+#include "HelpViewer.h"
+#include "KeyRecorder.h"
+#include "VirtualKey.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int Twips(int twips) {
+    return (twips + 7) / 15;
+}
+
+const QString kLegend = QStringLiteral("LEGEND: +=Shift, ^=Ctrl, %=Alt, {+}=+, {^}=^, {%}=%, "
+                                       "{~}=~, {{}={, {}}=}, {[}=[, {]}=], {(}=(, {)}=)");
+
+// Control characters in the keys (a bare carriage return after ^ or %) shown as visible
+// pictures, so the box never breaks a line the keys do not have.
+QString Visible(const QString& keys) {
+    QString shown = keys;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+    }
+    return shown;
+}
+
+} // namespace
+
+KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), help_(help) {
+    setWindowTitle(QStringLiteral("Key Macro Recorder"));
+
+    lblKeys_ = new QLabel(QStringLiteral("Key(s) to be sent :"), this);
+    lblKeys_->setObjectName(QStringLiteral("lblKeys"));
+    QFont bold(QStringLiteral("Sans Serif"));
+    bold.setStyleHint(QFont::SansSerif);
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    lblKeys_->setFont(bold);
+    lblKeys_->setGeometry(Twips(120), Twips(240),
+                          std::max(Twips(1572), lblKeys_->sizeHint().width()),
+                          std::max(Twips(252), lblKeys_->sizeHint().height()));
+
+    // Neither button takes the focus, nor is default or cancel: every key is the recorder's.
+    cmdHelp_ = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp_->setObjectName(QStringLiteral("cmdHelp"));
+    cmdStop_ = new QPushButton(QStringLiteral("Stop Record"), this);
+    cmdStop_->setObjectName(QStringLiteral("cmdStop"));
+    for (QPushButton* button : {cmdHelp_, cmdStop_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    cmdHelp_->setGeometry(Twips(4440), Twips(120), Twips(1215), Twips(375));
+    cmdStop_->setGeometry(Twips(6000), Twips(120), Twips(1215), Twips(375));
+    connect(cmdHelp_, &QPushButton::clicked, this,
+            [this] { help_.WinHelp(this, "Quibex.HLP", platform::HELP_CONTEXT, 1001); });
+    connect(cmdStop_, &QPushButton::clicked, this, &QDialog::accept);
+
+    txtKeys_ = new QPlainTextEdit(this);
+    txtKeys_->setObjectName(QStringLiteral("txtKeys"));
+    txtKeys_->setReadOnly(true);
+    // Selectable by keyboard so that the caret shows; the keys themselves never reach it.
+    txtKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtKeys_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    txtKeys_->setFocusPolicy(Qt::ClickFocus);
+    txtKeys_->setTabChangesFocus(false);
+    txtKeys_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtKeys_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtKeys_->setWordWrapMode(QTextOption::WrapAnywhere);
+    txtKeys_->setGeometry(Twips(120), Twips(600), Twips(7095), Twips(1215));
+    caretWidth_ = txtKeys_->cursorWidth();
+
+    legend_ = new QLabel(kLegend, this);
+    legend_->setObjectName(QStringLiteral("Label1"));
+    legend_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    legend_->setWordWrap(true);
+    const int legendWidth = Twips(7095);
+    const int legendHeight = std::max(Twips(255), legend_->heightForWidth(legendWidth));
+    legend_->setGeometry(Twips(120), Twips(2040), legendWidth, legendHeight);
+
+    // The design size, taller where the system's font wraps the legend onto more lines.
+    setFixedSize(Twips(7335), std::max(Twips(2460), legend_->geometry().bottom() + 1 + Twips(120)));
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+std::optional<QString> KeyRecorderWindow::Record(QWidget* owner) {
+    if (parentWidget() != owner)
+        setParent(owner, windowFlags());
+    keys_.clear();
+    txtKeys_->clear();
+    ShowCaret();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    move(origin + QPoint(Twips(2595), Twips(1455)));
+    txtKeys_->setFocus();
+    if (exec() == QDialog::Accepted)
+        return keys_;
+    return std::nullopt;
+}
+
+bool KeyRecorderWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        HideCaret();
+        if (const std::optional<int> code = CharacterCode(*press))
+            Append(core::RecordCharacter(*code));
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto* release = static_cast<QKeyEvent*>(event);
+        if (!release->isAutoRepeat()) {
+            if (const int keyCode = VirtualKeyCode(release->key(), release->modifiers()))
+                Append(core::RecordKeyRelease(keyCode, ShiftState(release->modifiers())));
+        }
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void KeyRecorderWindow::keyPressEvent(QKeyEvent* event) {
+    // Never QDialog's: Escape would close the recorder and Enter press a button.
+    event->accept();
+}
+
+void KeyRecorderWindow::closeEvent(QCloseEvent* event) {
+    ShowCaret();
+    QDialog::closeEvent(event);
+}
+
+void KeyRecorderWindow::Append(const std::string& piece) {
+    if (piece.empty())
+        return;
+    const QString text = QString::fromStdString(piece);
+    keys_ += text;
+    txtKeys_->moveCursor(QTextCursor::End);
+    txtKeys_->insertPlainText(Visible(text));
+    txtKeys_->ensureCursorVisible();
+}
+
+void KeyRecorderWindow::HideCaret() {
+    txtKeys_->setCursorWidth(0);
+}
+
+void KeyRecorderWindow::ShowCaret() {
+    txtKeys_->setCursorWidth(caretWidth_);
+}
+
+} // namespace ui

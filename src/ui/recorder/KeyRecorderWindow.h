@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace platform {
+class HelpViewer;
+}
+
+namespace ui {
+
+// frmRecorder: records the keys the user presses into the send-keys notation.
+class KeyRecorderWindow final : public QDialog {
+    Q_OBJECT
+public:
+    explicit KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner = nullptr);
+
+    // Empties the keys, shows the recorder modally over the owner and returns the recorded
+    // text after Stop Record (also an empty one), nothing after any other close.
+    std::optional<QString> Record(QWidget* owner);
+
+    // The keys recorded so far, exactly as they will be sent.
+    const QString& keys() const { return keys_; }
+
+    QLabel* lblKeys() const { return lblKeys_; }
+    QPushButton* cmdHelp() const { return cmdHelp_; }
+    QPushButton* cmdStop() const { return cmdStop_; }
+    QPlainTextEdit* txtKeys() const { return txtKeys_; }
+    QLabel* legend() const { return legend_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Append(const std::string& piece);
+    void HideCaret();
+    void ShowCaret();
+
+    platform::HelpViewer& help_;
+    QString keys_;
+    QLabel* lblKeys_;
+    QPushButton* cmdHelp_;
+    QPushButton* cmdStop_;
+    QPlainTextEdit* txtKeys_;
+    QLabel* legend_;
+    int caretWidth_;
+};
+
+} // namespace ui
