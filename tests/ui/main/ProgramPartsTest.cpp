@@ -74,7 +74,7 @@ TEST(SettingsStore, ReportsAFileThatCannotBeWritten) {
     const QString aside = file + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(file, aside) || !QFile::exists(file));
     // A folder in the file's place cannot be replaced by the file.
-    ASSERT_TRUE(fs::create_directory(file.toStdString()));
+    ASSERT_TRUE(fs::create_directories(file.toStdString()));
     try {
         store.SaveSetting("Key", "text");
         ADD_FAILURE() << "no error";
