@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Drives the built program as a user would, on the X display the caller provides (see
+# tests/support/with-xvfb.sh --wm): a copy of the executable with its task file in a folder of
+# its own, a second start that must end by itself without a window, Exit through its access key
+# Alt+X, and SIGTERM; afterwards the task file must hold the same bytes and the settings file the
+# preferences. Usage: main-window.sh path/to/quibex
+set -u
+program=$1
+caption="Quibex Task Scheduler 1.0"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+install="$work/install"
+mkdir -p "$install" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$install/quibex"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+settings="$XDG_CONFIG_HOME/Quibex/Quibex.ini"
+
+# Tasks that never fall due while the test runs: weekly, on a day three days away.
+day=$(LC_ALL=C date -d '+3 days' +%A)
+entry() { printf '%s\r\n' "$@"; }
+{
+  entry 'Quibex (Version 1.0)' 4
+  entry 'Backup' 'Weekly' "$day" '11:30PM' 'Program' '/bin/true --backup' '' 'New'
+  entry 'Café reminder' 'Weekly' "$day" '9:05AM' 'Message' 'Time for a break' \
+    '12/18/2026 9:05:00 AM' 'Successful'
+  entry 'Save work' 'Weekly' "$day" '7:5PM' 'Keyboard' $'Active Window\x01^s' '' 'New'
+  entry 'Odd' 'Weekly' "$day" '12:00PM' 'Batch' 'whatever' '' 'Skipped'
+} >"$work/expected.task"
+cp "$work/expected.task" "$install/quibex.task"
+
+windows() { xdotool search --name "^$caption\$" 2>/dev/null | wc -l; }
+
+wait_for_window() {
+  for _ in $(seq 1 100); do
+    [ "$(windows)" -ge 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for a process to end by itself, at most $2 tenths of a second; its status in $status.
+wait_for_end() {
+  local pid=$1 tenths=$2
+  for _ in $(seq 1 "$tenths"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  status=-1
+  return 1
+}
+
+expect_settings() {
+  local ask=$1 view=$2
+  [ -f "$settings" ] || { fail "no settings file at $settings"; return; }
+  grep -qx '\[Task\]' "$settings" || fail "settings file has no [Task] group: $(cat "$settings")"
+  grep -qx "AskBeforeRun=$ask" "$settings" || fail "AskBeforeRun is not $ask: $(cat "$settings")"
+  grep -qx "ViewType=$view" "$settings" || fail "ViewType is not $view: $(cat "$settings")"
+}
+
+# 1. Start, refuse a second instance, Exit through Alt+X.
+"$install/quibex" 2>"$work/first.err" &
+first=$!
+wait_for_window || fail "the main window did not appear"
+[ -e "$settings" ] && fail "the settings file was written before the close"
+
+"$install/quibex" 2>"$work/second.err" &
+second=$!
+if wait_for_end "$second" 50; then
+  [ "$status" -eq 0 ] || fail "the second instance ended with status $status"
+else
+  fail "the second instance did not end by itself within 5 seconds"
+fi
+[ "$(windows)" -eq 1 ] || fail "$(windows) main windows after the second start"
+cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance touched the task file"
+[ -e "$settings" ] && fail "the second instance wrote the settings file"
+
+wid=$(xdotool search --name "^$caption\$" | head -1)
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+sleep 0.3
+xdotool key --clearmodifiers alt+x
+if wait_for_end "$first" 100; then
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after Exit"
+else
+  fail "Alt+X did not end the program"
+fi
+cmp "$work/expected.task" "$install/quibex.task" || fail "the task file changed through a run and Exit"
+expect_settings Y 3
+
+# 2. The stored preferences are read at start and written back by the close that SIGTERM causes;
+# the list is saved then as well.
+printf '[Task]\nAskBeforeRun=N\nViewType=1\n' >"$settings"
+"$install/quibex" 2>"$work/third.err" &
+third=$!
+wait_for_window || fail "the main window did not appear a second time"
+sleep 0.5
+rm -f "$install/quibex.task"
+kill -TERM "$third"
+if wait_for_end "$third" 100; then
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
+else
+  fail "SIGTERM did not end the program"
+fi
+cmp "$work/expected.task" "$install/quibex.task" || fail "SIGTERM did not save the task file"
+expect_settings N 1
+
+for log in first second third; do
+  [ -s "$work/$log.err" ] && echo "--- $log instance said:" >&2 && cat "$work/$log.err" >&2
+done
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "main window end to end: passed"
