@@ -261,10 +261,9 @@ std::vector<Window> ClientWindows(Display* display, const Atoms& atoms, Window r
                 // A minimised window is still the user's window; the manager restores it when
                 // asked to activate it.
                 const bool usable =
-                    state == WmState::Normal ? true
-                    : state == WmState::Iconic
-                        ? manager.activatesWindows
-                        : state == WmState::Absent && IsViewableWindow(display, windows[i]);
+                    state == WmState::Normal ||
+                    (state == WmState::Iconic && manager.activatesWindows) ||
+                    (state == WmState::Absent && IsViewableWindow(display, windows[i]));
                 if (usable)
                     clients.push_back(windows[i]);
             }
