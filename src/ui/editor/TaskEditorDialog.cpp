@@ -2,6 +2,7 @@
 
 #include "TwipsTabWidget.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +83,14 @@ QComboBox* MakeList(QWidget* parent, const char* name) {
     auto* list = Make<QComboBox>(parent, name);
     list->setEditable(false);
     return list;
+}
+
+// As in any option group, Tab stops only at the selected option, however it was selected.
+void KeepTabStopOnSelected(QButtonGroup* group) {
+    QObject::connect(group, &QButtonGroup::buttonToggled, group, [group](QAbstractButton*, bool) {
+        for (QAbstractButton* button : group->buttons())
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    });
 }
 
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
@@ -203,6 +212,7 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
     typeGroup_->addButton(optProgram_, static_cast<int>(core::TypeOption::Program));
     typeGroup_->addButton(optMessage_, static_cast<int>(core::TypeOption::Message));
     typeGroup_->addButton(optKey_, static_cast<int>(core::TypeOption::Keyboard));
+    KeepTabStopOnSelected(typeGroup_);
     optProgram_->setChecked(true);
 
     for (QLineEdit* edit : {txtTask_, txtCmdLine_, txtMsg_, txtWindow_})
@@ -290,6 +300,7 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
                                                   optEveryWeek_, optEveryMonth_};
     for (std::size_t i = 0; i < options.size(); ++i)
         scheduleGroup_->addButton(options[i], static_cast<int>(i));
+    KeepTabStopOnSelected(scheduleGroup_);
     optYearly_->setChecked(true);
 }
 
