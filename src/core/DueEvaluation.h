@@ -12,9 +12,11 @@ namespace core {
 inline constexpr std::int16_t kNotDue = 9999;
 
 // Seconds until the entry is due, seen from the snapshot: 0 due and expired, 1 to 3600 due in
-// that many seconds, below 0 due but not expired, 9999 not due within the hour. Throws Error
-// when the entry cannot be judged (an unreadable run time or last run, a run day that names
-// no day); the caller reports it and takes 0.
+// that many seconds, below 0 due but not expired, 9999 not due within the hour; values beyond the
+// 16-bit range give 9999 ahead and -32768 behind. Throws Error (type mismatch) when the entry
+// cannot be judged (an unreadable run time or last run, a Monthly run day that is no number, a
+// Yearly run day that names no date); the caller reports it and takes 0. "February 29" in a year
+// without it is not due, as "31st" in a short month.
 std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot);
 
 // "Monday" 0 ... "Sunday" 6, exactly with case; anything else 0.
