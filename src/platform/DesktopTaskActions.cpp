@@ -1,23 +1,23 @@
 #include "DesktopTaskActions.h"
 
-#include "Error.h"
+#include "ProcessLauncher.h"
+#include "X11Keyboard.h"
 
 namespace platform {
 
-class ProcessLauncher {};
-class X11Keyboard {};
+DesktopTaskActions::DesktopTaskActions()
+    : launcher_(std::make_unique<ProcessLauncher>()), keyboard_(std::make_unique<X11Keyboard>()) {}
 
-DesktopTaskActions::DesktopTaskActions() = default;
 DesktopTaskActions::~DesktopTaskActions() = default;
 
-void DesktopTaskActions::StartCommandLine(const std::string&) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, "Starting programs is not built yet");
+void DesktopTaskActions::StartCommandLine(const std::string& commandLine) {
+    launcher_->Start(commandLine);
 }
-void DesktopTaskActions::ActivateWindow(const std::string&) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, "Window activation is not built yet");
+
+void DesktopTaskActions::ActivateWindow(const std::string& title) {
+    keyboard_->ActivateWindow(title);
 }
-void DesktopTaskActions::SendKeys(const std::string&) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, "Sending keys is not built yet");
-}
+
+void DesktopTaskActions::SendKeys(const std::string& keys) { keyboard_->SendKeys(keys); }
 
 } // namespace platform
