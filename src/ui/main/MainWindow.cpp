@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 
@@ -76,6 +77,13 @@ const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "V
 constexpr int kListLeft = Px(120);
 constexpr int kListTop = Px(720);
 constexpr int kButtonGap = 15;
+
+// The wall clock, for a moment that a script outside compares with its own reading.
+qint64 WallClockNow_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 qint64 MonotonicNow_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -186,8 +194,12 @@ void MainWindow::Load() {
         move(area.x() + (area.width() - kDesignFrameSize.width()) / 2,
              area.y() + (area.height() - kDesignFrameSize.height()) / 2);
 
-        for (const char* text : kViewTypeTexts)
-            cboViewType->addItem(QString::fromLatin1(text));
+        {
+            // Qt selects the first item as it is added; only the selection below counts.
+            const QSignalBlocker quiet(cboViewType);
+            for (const char* text : kViewTypeTexts)
+                cboViewType->addItem(QString::fromLatin1(text));
+        }
         cboViewType->setCurrentIndex(int(core::ViewType::Details));
         const core::ViewType stored = core::ViewTypeFromText(
             parts_.settings.GetSetting(core::kViewTypeKey, core::kViewTypeDefault));
@@ -254,7 +266,7 @@ void MainWindow::Guarded(const std::function<void()>& command) {
 void MainWindow::ApplyViewType(int index) {
     if (index < 0 || index >= core::kViewTypeCount)
         return;
-    if (trace_) {
+    if (trace_ && isVisible()) {
         switchFrom_ = int(lstvwTask->viewType());
         switchTo_ = index;
         switchStarted_ns_ = MonotonicNow_ns();
@@ -348,7 +360,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == this && !shownTraced_) {
             shownTraced_ = true;
             QTimer::singleShot(0, this, [] {
-                std::fprintf(stderr, "quibex-trace shown %lld\n", (long long)MonotonicNow_ns());
+                std::fprintf(stderr, "quibex-trace shown %lld\n", (long long)WallClockNow_ns());
             });
         } else if (switchTo_ >= 0 && watched == lstvwTask->currentView()->viewport()) {
             const int from = switchFrom_;

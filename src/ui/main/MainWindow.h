@@ -126,7 +126,8 @@ private:
     bool taskFileLoaded_ = false;
     bool closeSequenceDone_ = false;
 
-    // With QUIBEX_TRACE set, the moments of the first paint and of each switch of style.
+    // With QUIBEX_TRACE set, stderr gets the wall-clock moment of the first paint and the time
+    // from each change of style to the first paint of the new one, in nanoseconds.
     bool trace_ = false;
     bool shownTraced_ = false;
     int switchFrom_ = -1;
