@@ -1,11 +1,15 @@
+#include "AboutBox.h"
 #include "Clock.h"
 #include "DesktopTaskActions.h"
+#include "HelpViewer.h"
+#include "KeyRecorderWindow.h"
 #include "MainWindow.h"
 #include "MessageCenter.h"
 #include "QtNotifier.h"
 #include "QtTimer.h"
 #include "SettingsStore.h"
 #include "SingleInstanceLock.h"
+#include "TaskEditorDialog.h"
 #include "TaskFile.h"
 #include "TaskList.h"
 #include "TerminationSignals.h"
@@ -17,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -62,6 +67,39 @@ int main(int argc, char* argv[]) {
 
     ui::MainWindow window({list, taskFile, settings, clock, timTimer, notifier, actions, messages});
     frmMain = &window;
+
+    // The other windows: created on first use, kept hidden in between, gone with the program.
+    platform::HelpViewer help;
+    notifier.setHelpOpener([&help](const std::string& helpFile, std::int32_t context) {
+        help.WinHelp(QApplication::activeModalWidget(), helpFile, platform::HELP_CONTEXT, context);
+    });
+    std::unique_ptr<ui::TaskEditorDialog> frmSchedule;
+    // A child of the editor: it must go first.
+    std::unique_ptr<ui::KeyRecorderWindow> frmRecorder;
+    const auto editor = [&]() -> ui::TaskEditorDialog& {
+        if (!frmSchedule) {
+            frmSchedule = std::make_unique<ui::TaskEditorDialog>(list, window.scheduler(), clock,
+                                                                 notifier, &window);
+            frmSchedule->setRecordKeys([&](QWidget* owner) {
+                if (!frmRecorder)
+                    frmRecorder = std::make_unique<ui::KeyRecorderWindow>(help, owner);
+                return frmRecorder->Record(owner);
+            });
+        }
+        return *frmSchedule;
+    };
+    window.openNewTaskEditor = [&] {
+        editor().NewTask();
+        editor().exec();
+    };
+    window.openChangeTaskEditor = [&](const std::string& strName, const std::string& strSchedule,
+                                      const std::string& strRunDay, const std::string& strRunTime,
+                                      const std::string& strType, const std::string& strDetail) {
+        editor().ChangeTask(strName, strSchedule, strRunDay, strRunTime, strType, strDetail);
+        editor().exec();
+    };
+    window.showAbout = [&window] { ui::AboutBox::Show(&window); };
+    window.showHelp = [&] { help.WinHelp(&window, "Quibex.HLP", platform::HELP_FINDER, 0); };
 
     // The program ends with the main window, whatever other windows are open.
     QObject::connect(&window, &ui::MainWindow::closed, &app, [&timTimer] {
