@@ -84,4 +84,20 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return words;
 }
 
+std::string QuoteCommandWord(std::string_view word) {
+    if (!word.empty() && word.find_first_of(" \t\n'\"\\") == std::string_view::npos)
+        return std::string(word);
+    if (word.empty())
+        return {};
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 } // namespace core

@@ -12,4 +12,8 @@ namespace core {
 // an argument. Throws Error 5 on an unterminated quote or a trailing lone backslash.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The word as a command line that splits back into exactly that word: unchanged when nothing
+// in it is special to the splitter, else in single quotes.
+std::string QuoteCommandWord(std::string_view word);
+
 } // namespace core

@@ -98,4 +98,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"SingleQuoteDoesNotCloseADoubleQuote", "prog \"abc'"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
+struct QuoteCase {
+    const char* name;
+    std::string word;
+    std::string quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
+
+class QuoteCommandWordTest : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteCommandWordTest, SplitsBackIntoTheSameWord) {
+    const QuoteCase& c = GetParam();
+    EXPECT_EQ(core::QuoteCommandWord(c.word), c.quoted);
+    if (!c.word.empty()) {
+        EXPECT_EQ(core::SplitCommandLine(core::QuoteCommandWord(c.word)),
+                  std::vector<std::string>{c.word});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteCommandWordTest,
+    testing::Values(QuoteCase{"PlainPathUnchanged", "/usr/bin/env", "/usr/bin/env"},
+                    QuoteCase{"ShellCharactersNeedNoQuotes", "/opt/a;b|c$HOME*", "/opt/a;b|c$HOME*"},
+                    QuoteCase{"Blank", "/home/me/My Tools/run", "'/home/me/My Tools/run'"},
+                    QuoteCase{"SingleQuote", "/tmp/it's", "'/tmp/it'\\''s'"},
+                    QuoteCase{"DoubleQuoteAndBackslash", "/tmp/a\"b\\c", "'/tmp/a\"b\\c'"},
+                    QuoteCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+
 } // namespace

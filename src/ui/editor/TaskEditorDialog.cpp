@@ -1,5 +1,6 @@
 #include "TaskEditorDialog.h"
 
+#include "CommandLine.h"
 #include "TwipsTabWidget.h"
 
 #include <QAbstractButton>
@@ -519,7 +520,9 @@ void TaskEditorDialog::OnBrowse() {
     if (browse_)
         if (const auto chosen = browse_(this))
             browsedFile_ = *chosen;
-    txtCmdLine_->setText(browsedFile_);
+    // A path with a blank would otherwise split into words and never start.
+    txtCmdLine_->setText(
+        QString::fromStdString(core::QuoteCommandWord(browsedFile_.toStdString())));
     optProgram_->setChecked(true);
 }
 

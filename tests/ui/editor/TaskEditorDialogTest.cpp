@@ -635,7 +635,8 @@ private slots:
 
     void browseTakesTheLastChosenFileEvenWhenCancelled() {
         std::deque<std::optional<QString>> answers = {std::nullopt, QStringLiteral("/usr/bin/env"),
-                                                      std::nullopt};
+                                                      std::nullopt,
+                                                      QStringLiteral("/opt/My Tools/run")};
         QWidget* owner = nullptr;
         e->dialog.setBrowseForFile([&](QWidget* o) {
             owner = o;
@@ -661,6 +662,10 @@ private slots:
         QTest::mouseClick(browse, Qt::LeftButton);
         QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("/usr/bin/env"));
         QVERIFY(e->option("optProgram")->isChecked());
+
+        // A path with a blank is quoted so that it starts as one program.
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("'/opt/My Tools/run'"));
     }
 
     void browseOpensARealOpenFileDialog() {
