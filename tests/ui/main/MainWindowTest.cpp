@@ -441,6 +441,31 @@ private slots:
         QCOMPARE(about, 2);
     }
 
+    void tabMovesThroughTheControlsInTheirOrder_data() {
+        QTest::addColumn<int>("viewType");
+        QTest::newRow("View Details") << 3;
+        QTest::newRow("View Large Icons") << 0;
+    }
+
+    void tabMovesThroughTheControlsInTheirOrder() {
+        QFETCH(int, viewType);
+        MainWindowHarness h(Tasks(2));
+        h.LoadAndShow();
+        ui::MainWindow& w = *h.window;
+        w.cboViewType->setCurrentIndex(viewType);
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<QWidget*> order = {
+            w.chkAskYesNo, w.cboViewType, w.cmdHelp,   w.lstvwTask->currentView(),
+            w.cmdAdd,      w.cmdChange,   w.cmdDelete, w.cmdRunNow,
+            w.cmdExit,     w.cmdAbout};
+        w.chkAskYesNo->setFocus();
+        for (int i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
+        }
+    }
+
     void accessKeysPressTheirButtons() {
         MainWindowHarness h(Tasks(2));
         int add = 0;
