@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -102,8 +103,9 @@ KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
 }
 
 std::optional<QString> KeyRecorderWindow::Record(QWidget* owner) {
-    if (parentWidget() != owner)
-        setParent(owner, windowFlags());
+    // The owner only carries the recorder on screen; whoever made it keeps owning it.
+    winId();
+    windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     keys_.clear();
     txtKeys_->clear();
     ShowCaret();

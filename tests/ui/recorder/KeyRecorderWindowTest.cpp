@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -382,7 +383,8 @@ private slots:
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("ok{ENTER}")));
         QVERIFY(!recorder.isVisible());
         QCOMPARE(recorder.keys(), QStringLiteral("ok{ENTER}"));
-        QCOMPARE(recorder.parentWidget(), &owner);
+        QCOMPARE(recorder.windowHandle()->transientParent(), owner.windowHandle());
+        QCOMPARE(recorder.parentWidget(), nullptr);
     }
 
     void anyOtherCloseHandsOverNothing() {
