@@ -59,6 +59,9 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     if (fd.get() < 0)
         throw ErrnoError(errno, path);
     std::string bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -92,7 +95,7 @@ class LineReader {
 public:
     explicit LineReader(std::string_view bytes) : rest_(bytes) {}
 
-    std::string Next() {
+    std::string_view Next() {
         if (rest_.empty())
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
         const auto end = rest_.find('\n');
@@ -100,15 +103,15 @@ public:
         rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        return std::string(line);
+        return line;
     }
 
 private:
     std::string_view rest_;
 };
 
-bool HeaderMatches(const std::string& line) {
-    std::string_view field(line);
+bool HeaderMatches(std::string_view line) {
+    std::string_view field = line;
     field = field.substr(0, field.find(','));
     while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
         field.remove_prefix(1);
@@ -124,21 +127,21 @@ bool HeaderMatches(const std::string& line) {
     return true;
 }
 
-std::size_t ParseCount(const std::string& line) {
-    std::string_view text(line);
+std::size_t ParseCount(std::string_view line) {
+    std::string_view text = line;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         throw Error(kTypeMismatch, kErrorSource,
-                    "Type mismatch: the task count \"" + line + "\" is not a whole number");
+                    "Type mismatch: the task count \"" + std::string(line) + "\" is not a whole number");
     std::size_t value = 0;
     for (const char c : text) {
         value = value * 10 + static_cast<std::size_t>(c - '0');
         if (value > TaskList::kMaxEntries)
             throw Error(kOverflow, kErrorSource,
-                        "Overflow: the task count \"" + line + "\" is more than " +
+                        "Overflow: the task count \"" + std::string(line) + "\" is more than " +
                             std::to_string(TaskList::kMaxEntries));
     }
     return value;
@@ -176,6 +179,7 @@ void TaskFile::Load(std::string_view bytes, TaskList& list) {
         return;
     }
     const std::size_t count = ParseCount(reader.Next());
+    list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
         TaskEntry entry;
         for (int field = 0; field < kFieldCount; ++field)

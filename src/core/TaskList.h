@@ -3,6 +3,7 @@
 #include "Notifier.h"
 #include "TaskEntry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ public:
     void ChangeTask(std::string strName, std::string strSchedule, std::string strRunDay,
                     std::string strRunTime, std::string strType, std::string strDetail);
     std::optional<std::size_t> FirstSelectedEntry() const;
+
+    // Room for that many entries (at most the limit), so that a load does not move them.
+    void Reserve(std::size_t count) { items_.reserve(std::min(count, kMaxEntries)); }
 
     // Remove the entry at index; the entries behind it move up.
     void Remove(std::size_t index);
