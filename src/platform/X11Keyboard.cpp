@@ -27,6 +27,9 @@ using namespace std::chrono_literals;
 // Clients fetch a changed keymap when they are told of the change; a key typed on a freshly
 // bound keycode, or a binding undone, before they have done so gives them the wrong key.
 constexpr auto kMappingSettle = 50ms;
+// The receiver reads key codes through its copy of the keymap when it handles the events, which
+// on a loaded machine can be well after we sent them: wait longer before taking a binding back.
+constexpr auto kUnbindSettle = 250ms;
 constexpr auto kFocusPoll = 10ms;
 
 [[noreturn]] void Fail(const std::string& description) {
@@ -542,7 +545,7 @@ private:
             if (bindings_.empty() || ErrorTrap::ConnectionLost())
                 return;
             XSync(typist_.display(), False);
-            std::this_thread::sleep_for(kMappingSettle);
+            std::this_thread::sleep_for(kUnbindSettle);
             for (const auto& binding : bindings_)
                 typist_.Bind(binding.second, NoSymbol);
             XSync(typist_.display(), False);
