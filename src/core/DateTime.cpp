@@ -12,14 +12,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<std::string_view, 7> kWeekdayNames = {
-    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday",
-};
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December",
-};
-
 // Walks a text from the front; every step either consumes what it expects or fails.
 class TextReader {
 public:

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,15 @@
 #include <string_view>
 
 namespace core {
+
+// The English names, Monday and January first.
+inline constexpr std::array<std::string_view, 7> kWeekdayNames = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday",
+};
+inline constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December",
+};
 
 // The moment of a calendar date and time. The day runs over into the following months and
 // years when it exceeds the month's length (1996-12-32 is 1997-01-01), as do the other parts.

@@ -56,21 +56,21 @@ enum class Schedule {
 Schedule ScheduleOf(std::string_view text) {
     switch (text.size()) {
     case 16:
-        return text == "Every 15 Minutes" ? Schedule::Every15Minutes : Schedule::Other;
+        return text == kEvery15Minutes ? Schedule::Every15Minutes : Schedule::Other;
     case 6:
-        if (text == "Hourly")
+        if (text == kHourly)
             return Schedule::Hourly;
-        if (text == "Weekly")
+        if (text == kWeekly)
             return Schedule::Weekly;
-        return text == "Yearly" ? Schedule::Yearly : Schedule::Other;
+        return text == kYearly ? Schedule::Yearly : Schedule::Other;
     case 5:
-        return text == "Daily" ? Schedule::Daily : Schedule::Other;
+        return text == kDaily ? Schedule::Daily : Schedule::Other;
     case 7:
-        return text == "Monthly" ? Schedule::Monthly : Schedule::Other;
+        return text == kMonthly ? Schedule::Monthly : Schedule::Other;
     case 10:
-        return text == "Every week" ? Schedule::EveryWeek : Schedule::Other;
+        return text == kEveryWeek ? Schedule::EveryWeek : Schedule::Other;
     case 11:
-        return text == "Every month" ? Schedule::EveryMonth : Schedule::Other;
+        return text == kEveryMonth ? Schedule::EveryMonth : Schedule::Other;
     default:
         return Schedule::Other;
     }
@@ -236,12 +236,9 @@ std::int16_t WeekdayIndex(std::string_view text) {
 }
 
 std::int16_t MonthIndex(std::string_view text) {
-    static constexpr std::array<std::string_view, 11> kMonths = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November",
-    };
-    for (std::size_t i = 0; i < kMonths.size(); ++i) {
-        if (text == kMonths[i])
+    // December needs no comparison: it is also what any other text gives.
+    for (std::size_t i = 0; i + 1 < kMonthNames.size(); ++i) {
+        if (text == kMonthNames[i])
             return static_cast<std::int16_t>(i);
     }
     return 11;

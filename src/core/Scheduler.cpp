@@ -10,7 +10,6 @@ namespace core {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-const std::string kActiveWindow = "Active Window";
 
 // Marks the scheduler busy for the length of an operation.
 class BusyScope {
@@ -38,12 +37,13 @@ std::int64_t SecondsSince(TimeOfDay from, TimeOfDay to) {
 } // namespace
 
 Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier& notifier,
-                     TaskActions& actions, MessageSink& messages,
-                     AskBeforeRunOption& askBeforeRun)
+                     TaskActions& actions, MessageSink& messages, AskBeforeRunOption& askBeforeRun)
     : list_(list), clock_(clock), timer_(timer), notifier_(notifier), actions_(actions),
       messages_(messages), askBeforeRun_(askBeforeRun) {}
 
-void Scheduler::SetRefTimeNow() { snapshot_.dtmRefTime = TimeOf(clock_.Now()); }
+void Scheduler::SetRefTimeNow() {
+    snapshot_.dtmRefTime = TimeOf(clock_.Now());
+}
 
 void Scheduler::Reset() {
     intIdleMinutes_ = 0;
@@ -182,11 +182,11 @@ void Scheduler::RunNextTaskNow() {
         list_.NotifyChanged(*id);
         const std::string type = entry->strType;
         const std::string detail = entry->strDetail;
-        if (type == "Program") {
+        if (type == kProgram) {
             actions_.StartCommandLine(detail);
-        } else if (type == "Message") {
+        } else if (type == kMessage) {
             messages_.PostTaskMessage(detail);
-        } else if (type == "Keyboard") {
+        } else if (type == kKeyboard) {
             const auto separator = detail.find(kKeyboardSeparator);
             if (separator == std::string::npos)
                 throw Error(kInvalidCall, kErrorSource,
@@ -196,7 +196,7 @@ void Scheduler::RunNextTaskNow() {
                 actions_.ActivateWindow(title);
             actions_.SendKeys(detail.substr(separator + 1));
         }
-        if (type == "Program" || type == "Message" || type == "Keyboard") {
+        if (type == kProgram || type == kMessage || type == kKeyboard) {
             if (TaskEntry* ran = list_.find(*id)) {
                 ran->strStatus = "Successful";
                 list_.NotifyChanged(*id);

@@ -74,12 +74,12 @@ void DecodeRunTime(std::string_view runTime, EditorValues& values) {
 }
 
 void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
-    if (entry.strType == "Program") {
+    if (entry.strType == kProgram) {
         values.type = TypeOption::Program;
         values.txtCmdLine = entry.strDetail;
         return;
     }
-    if (entry.strType == "Message") {
+    if (entry.strType == kMessage) {
         values.type = TypeOption::Message;
         values.txtMsg = entry.strDetail;
         return;
@@ -93,21 +93,21 @@ void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
 }
 
 void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
-    if (schedule == "Every 15 Minutes") {
+    if (schedule == kEvery15Minutes) {
         values.schedule = ScheduleOption::Every15Minutes;
-    } else if (schedule == "Hourly") {
+    } else if (schedule == kHourly) {
         values.schedule = ScheduleOption::Hourly;
-    } else if (schedule == "Daily") {
+    } else if (schedule == kDaily) {
         values.schedule = ScheduleOption::Daily;
-    } else if (schedule == "Weekly") {
+    } else if (schedule == kWeekly) {
         values.schedule = ScheduleOption::Weekly;
         values.cboWeekday = WeekdayIndex(runDay);
-    } else if (schedule == "Monthly") {
+    } else if (schedule == kMonthly) {
         values.schedule = ScheduleOption::Monthly;
         if (const auto number = WithoutLastTwo(runDay))
             if (const auto day = DayNumber(*number))
                 values.cboDayInMonth = *day - 1;
-    } else if (schedule == "Yearly") {
+    } else if (schedule == kYearly) {
         values.schedule = ScheduleOption::Yearly;
         const auto blank = runDay.find(' ');
         if (blank == std::string_view::npos)
@@ -115,11 +115,11 @@ void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorVa
         values.cboMonth = MonthIndex(runDay.substr(0, blank));
         if (const auto day = DayNumber(runDay.substr(blank + 1)))
             values.cboDayInMonth2 = *day - 1;
-    } else if (schedule == "Every week") {
+    } else if (schedule == kEveryWeek) {
         values.schedule = ScheduleOption::EveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             values.chkWeekday[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
-    } else if (schedule == "Every month") {
+    } else if (schedule == kEveryMonth) {
         values.schedule = ScheduleOption::EveryMonth;
         values.chkDay1 = runDay.find("1st") != std::string_view::npos;
         values.chkDay15 = runDay.find("15th") != std::string_view::npos;
@@ -228,20 +228,20 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
 
     switch (values.schedule) {
     case ScheduleOption::Every15Minutes:
-        texts.strSchedule = "Every 15 Minutes";
+        texts.strSchedule = kEvery15Minutes;
         break;
     case ScheduleOption::Hourly:
-        texts.strSchedule = "Hourly";
+        texts.strSchedule = kHourly;
         break;
     case ScheduleOption::Daily:
-        texts.strSchedule = "Daily";
+        texts.strSchedule = kDaily;
         break;
     case ScheduleOption::Weekly:
-        texts.strSchedule = "Weekly";
+        texts.strSchedule = kWeekly;
         texts.strRunDay = ListText(kWeekdayTexts, values.cboWeekday);
         break;
     case ScheduleOption::Monthly:
-        texts.strSchedule = "Monthly";
+        texts.strSchedule = kMonthly;
         texts.strRunDay = DayListText(values.cboDayInMonth);
         // An empty day would make an entry that names no day at all.
         if (texts.strRunDay.empty())
@@ -251,14 +251,14 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
         if (!DateExists(year, values.cboMonth, values.cboDayInMonth2))
             return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth2);
-        texts.strSchedule = "Yearly";
+        texts.strSchedule = kYearly;
         texts.strRunDay =
             ListText(kMonthTexts, values.cboMonth) + " " + DayListText(values.cboDayInMonth2);
         texts.strRunDay.resize(texts.strRunDay.size() - 2);
         break;
     }
     case ScheduleOption::EveryWeek:
-        texts.strSchedule = "Every week";
+        texts.strSchedule = kEveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             if (values.chkWeekday[i])
                 Join(texts.strRunDay, kWeekdayTexts[i]);
@@ -267,7 +267,7 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
                                    EditorControl::optEveryWeek);
         break;
     case ScheduleOption::EveryMonth:
-        texts.strSchedule = "Every month";
+        texts.strSchedule = kEveryMonth;
         if (values.chkDay1)
             Join(texts.strRunDay, "1st");
         if (values.chkDay15)
@@ -288,13 +288,13 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         if (values.txtCmdLine.empty())
             return DetailsFailure("Please enter a command line for this task.",
                                   EditorControl::txtCmdLine);
-        texts.strType = "Program";
+        texts.strType = kProgram;
         texts.strDetail = values.txtCmdLine;
         break;
     case TypeOption::Message:
         if (values.txtMsg.empty())
             return DetailsFailure("Please enter a message.", EditorControl::txtMsg);
-        texts.strType = "Message";
+        texts.strType = kMessage;
         texts.strDetail = values.txtMsg;
         break;
     case TypeOption::Keyboard:
@@ -304,7 +304,7 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         if (values.txtWindow.empty())
             return DetailsFailure("Please specify a window to send the keys to.",
                                   EditorControl::txtWindow);
-        texts.strType = "Keyboard";
+        texts.strType = kKeyboard;
         texts.strDetail = values.txtWindow + kKeyboardSeparator + values.txtKeys;
         break;
     }

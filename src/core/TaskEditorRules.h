@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+#include "DateTime.h"
+#include "TaskEntry.h"
 
 #include <array>
 #include <cstdint>
@@ -26,13 +28,9 @@ enum class TypeOption { Program, Message, Keyboard };
 
 // The value lists of the editor, filled once and never changed.
 inline constexpr std::array<std::string_view, 2> kAmPmTexts = {"AM", "PM"};
-inline constexpr std::array<std::string_view, 7> kWeekdayTexts = {
-    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-inline constexpr std::array<std::string_view, 12> kMonthTexts = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+inline constexpr const auto& kWeekdayTexts = kWeekdayNames;
+inline constexpr const auto& kMonthTexts = kMonthNames;
 inline constexpr int kDayCount = 31;
-inline constexpr std::string_view kActiveWindow = "Active Window";
 
 // "1st", "2nd", "3rd", "4th" ... "21st" ... "31st" for the days 1 to 31.
 std::string DayOrdinal(int day);

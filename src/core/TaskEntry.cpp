@@ -16,11 +16,11 @@ const std::string& FieldAt(const TaskEntry& entry, int field) { return entry.*kF
 std::string& FieldAt(TaskEntry& entry, int field) { return entry.*kFields.at(field); }
 
 int TypeIconIndex(const std::string& strType) {
-    if (strType == "Message")
+    if (strType == kMessage)
         return 1;
-    if (strType == "Program")
+    if (strType == kProgram)
         return 2;
-    if (strType == "Keyboard")
+    if (strType == kKeyboard)
         return 3;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -25,6 +26,22 @@ inline constexpr int kFieldCount = 8;
 // Field i (0 = strName ... 7 = strStatus).
 const std::string& FieldAt(const TaskEntry& entry, int field);
 std::string& FieldAt(TaskEntry& entry, int field);
+
+// The texts of strSchedule and strType, compared exactly with case.
+inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
+inline constexpr std::string_view kHourly = "Hourly";
+inline constexpr std::string_view kDaily = "Daily";
+inline constexpr std::string_view kWeekly = "Weekly";
+inline constexpr std::string_view kMonthly = "Monthly";
+inline constexpr std::string_view kYearly = "Yearly";
+inline constexpr std::string_view kEveryWeek = "Every week";
+inline constexpr std::string_view kEveryMonth = "Every month";
+inline constexpr std::string_view kProgram = "Program";
+inline constexpr std::string_view kMessage = "Message";
+inline constexpr std::string_view kKeyboard = "Keyboard";
+
+// A "Keyboard" detail with this title activates no window.
+inline constexpr std::string_view kActiveWindow = "Active Window";
 
 // The separator between the window title and the keys of a "Keyboard" detail.
 inline constexpr char kKeyboardSeparator = '\x01';
