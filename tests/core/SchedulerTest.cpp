@@ -1,7 +1,8 @@
-#include "DateTime.h"
 #include "Scheduler.h"
+#include "DateTime.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
+#include "support/FakeTaskActions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,46 +12,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::FakeAskBeforeRun;
 using testing_support::FakeClock;
+using testing_support::FakeMessageSink;
 using testing_support::FakeNotifier;
+using testing_support::FakeTaskActions;
 using testing_support::FakeTimer;
 using Box = FakeNotifier::Box;
-
-struct FakeActions final : core::TaskActions {
-    void StartCommandLine(const std::string& commandLine) override {
-        calls.push_back("start " + commandLine);
-        Fail(commandLine);
-    }
-    void ActivateWindow(const std::string& title) override {
-        calls.push_back("activate " + title);
-        Fail(title);
-    }
-    void SendKeys(const std::string& keys) override {
-        calls.push_back("keys " + keys);
-        Fail(keys);
-    }
-    void Fail(const std::string& what) {
-        if (const auto it = failures.find(what); it != failures.end())
-            throw core::Error(it->second, "Quibex", "failed: " + what);
-    }
-    std::vector<std::string> calls;
-    std::map<std::string, std::int32_t> failures; // argument -> error number
-};
-
-struct FakeMessages final : core::MessageSink {
-    void PostTaskMessage(const std::string& text) override { posted.push_back(text); }
-    std::vector<std::string> posted;
-};
-
-struct FakeAskOption final : core::AskBeforeRunOption {
-    bool isChecked() const override { return checked; }
-    void setChecked(bool value) override {
-        checked = value;
-        history.push_back(value);
-    }
-    bool checked = true;
-    std::vector<bool> history;
-};
 
 core::Moment At(int year, int month, int day, int hour, int minute, int second = 0) {
     return core::MakeMoment(year, month, day, hour, minute, second);
@@ -59,8 +27,8 @@ core::Moment At(int year, int month, int day, int hour, int minute, int second =
 core::TaskEntry Task(std::string name, std::string schedule, std::string runTime,
                      std::string type = "Message", std::string detail = "hello",
                      std::string lastRun = "", std::string runDay = "") {
-    return {std::move(name), std::move(schedule), std::move(runDay), std::move(runTime),
-            std::move(type), std::move(detail), std::move(lastRun), "New"};
+    return {std::move(name), std::move(schedule), std::move(runDay),  std::move(runTime),
+            std::move(type), std::move(detail),   std::move(lastRun), "New"};
 }
 
 // 2026-12-14 is a Monday.
@@ -101,9 +69,9 @@ protected:
     core::TaskList list{notifier};
     FakeClock clock;
     FakeTimer timer;
-    FakeActions actions;
-    FakeMessages messages;
-    FakeAskOption ask;
+    FakeTaskActions actions;
+    FakeMessageSink messages;
+    FakeAskBeforeRun ask;
     core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
 };
 
@@ -309,7 +277,9 @@ struct OutcomeCase {
     std::size_t reports;
 };
 
-void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RunnerOutcome : public SchedulerTest, public testing::WithParamInterface<OutcomeCase> {};
 
@@ -331,25 +301,79 @@ const std::string kSep(1, core::kKeyboardSeparator);
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerOutcome,
     testing::Values(
-        OutcomeCase{"ProgramStarted", "Program", "backup --all", {}, {"start backup --all"}, {},
-                    "Successful", 0},
-        OutcomeCase{"ProgramNotFound", "Program", "nosuch -x", {{"nosuch -x", 53}},
-                    {"start nosuch -x"}, {"Cannot run command line: nosuch -x"}, "Unsuccessful", 0},
-        OutcomeCase{"ProgramUnusable", "Program", "./notexec", {{"./notexec", 5}},
-                    {"start ./notexec"}, {}, "Unsuccessful", 0},
-        OutcomeCase{"OtherErrorIsReportedAndKeepsTheStatus", "Program", "odd", {{"odd", 70}},
-                    {"start odd"}, {}, "New", 1},
+        OutcomeCase{"ProgramStarted",
+                    "Program",
+                    "backup --all",
+                    {},
+                    {"start backup --all"},
+                    {},
+                    "Successful",
+                    0},
+        OutcomeCase{"ProgramNotFound",
+                    "Program",
+                    "nosuch -x",
+                    {{"nosuch -x", 53}},
+                    {"start nosuch -x"},
+                    {"Cannot run command line: nosuch -x"},
+                    "Unsuccessful",
+                    0},
+        OutcomeCase{"ProgramUnusable",
+                    "Program",
+                    "./notexec",
+                    {{"./notexec", 5}},
+                    {"start ./notexec"},
+                    {},
+                    "Unsuccessful",
+                    0},
+        OutcomeCase{"OtherErrorIsReportedAndKeepsTheStatus",
+                    "Program",
+                    "odd",
+                    {{"odd", 70}},
+                    {"start odd"},
+                    {},
+                    "New",
+                    1},
         OutcomeCase{"MessagePosted", "Message", "Stand up", {}, {}, {"Stand up"}, "Successful", 0},
-        OutcomeCase{"KeysToTheActiveWindow", "Keyboard", "Active Window" + kSep + "^s", {},
-                    {"keys ^s"}, {}, "Successful", 0},
-        OutcomeCase{"KeysToANamedWindow", "Keyboard", "Editor" + kSep + "abc", {},
-                    {"activate Editor", "keys abc"}, {}, "Successful", 0},
-        OutcomeCase{"OnlyTheExactTitleMeansNone", "Keyboard", "active window" + kSep + "x", {},
-                    {"activate active window", "keys x"}, {}, "Successful", 0},
-        OutcomeCase{"SplitAtTheFirstSeparator", "Keyboard", "W" + kSep + "a" + kSep + "b", {},
-                    {"activate W", "keys a" + kSep + "b"}, {}, "Successful", 0},
-        OutcomeCase{"WindowNotOpen", "Keyboard", "Gone" + kSep + "abc", {{"Gone", 5}},
-                    {"activate Gone"}, {}, "Unsuccessful", 0},
+        OutcomeCase{"KeysToTheActiveWindow",
+                    "Keyboard",
+                    "Active Window" + kSep + "^s",
+                    {},
+                    {"keys ^s"},
+                    {},
+                    "Successful",
+                    0},
+        OutcomeCase{"KeysToANamedWindow",
+                    "Keyboard",
+                    "Editor" + kSep + "abc",
+                    {},
+                    {"activate Editor", "keys abc"},
+                    {},
+                    "Successful",
+                    0},
+        OutcomeCase{"OnlyTheExactTitleMeansNone",
+                    "Keyboard",
+                    "active window" + kSep + "x",
+                    {},
+                    {"activate active window", "keys x"},
+                    {},
+                    "Successful",
+                    0},
+        OutcomeCase{"SplitAtTheFirstSeparator",
+                    "Keyboard",
+                    "W" + kSep + "a" + kSep + "b",
+                    {},
+                    {"activate W", "keys a" + kSep + "b"},
+                    {},
+                    "Successful",
+                    0},
+        OutcomeCase{"WindowNotOpen",
+                    "Keyboard",
+                    "Gone" + kSep + "abc",
+                    {{"Gone", 5}},
+                    {"activate Gone"},
+                    {},
+                    "Unsuccessful",
+                    0},
         OutcomeCase{"NoSeparator", "Keyboard", "abc", {}, {}, {}, "Unsuccessful", 0},
         OutcomeCase{"UnknownTypeStartsNothing", "Batch", "x", {}, {}, {}, "New", 0}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -396,7 +420,9 @@ struct DeleteCase {
     std::optional<std::string> current; // name of the current and selected entry afterwards
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DeleteTable : public SchedulerTest, public testing::WithParamInterface<DeleteCase> {};
 

@@ -4,27 +4,13 @@
 #include "QtNotifier.h"
 #include "TaskEditorDialog.h"
 #include "support/FakeClock.h"
+#include "support/FakeTaskActions.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace {
-
-struct NoActions final : core::TaskActions {
-    void StartCommandLine(const std::string&) override {}
-    void ActivateWindow(const std::string&) override {}
-    void SendKeys(const std::string&) override {}
-};
-
-struct NoMessages final : core::MessageSink {
-    void PostTaskMessage(const std::string&) override {}
-};
-
-struct AskOption final : core::AskBeforeRunOption {
-    bool isChecked() const override { return false; }
-    void setChecked(bool) override {}
-};
 
 class NoTimer final : public core::Timer {
 public:
@@ -42,9 +28,9 @@ int main(int argc, char* argv[]) {
     testing_support::FakeClock clock(core::MakeMoment(2028, 1, 10, 9, 0));
     platform::QtNotifier notifier;
     NoTimer timer;
-    NoActions actions;
-    NoMessages messages;
-    AskOption ask;
+    testing_support::FakeTaskActions actions;
+    testing_support::FakeMessageSink messages;
+    testing_support::FakeAskBeforeRun ask{false};
     core::TaskList list(notifier);
     core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
     ui::TaskEditorDialog dialog(list, scheduler, clock, notifier);

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
+#include "support/FakeTaskActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,29 +32,14 @@ using Box = FakeNotifier::Box;
 
 const std::string kSep(1, core::kKeyboardSeparator);
 
-struct NoActions final : core::TaskActions {
-    void StartCommandLine(const std::string&) override {}
-    void ActivateWindow(const std::string&) override {}
-    void SendKeys(const std::string&) override {}
-};
-
-struct NoMessages final : core::MessageSink {
-    void PostTaskMessage(const std::string&) override {}
-};
-
-struct AskOption final : core::AskBeforeRunOption {
-    bool isChecked() const override { return false; }
-    void setChecked(bool) override {}
-};
-
 // The editor over a real list and a real scheduler, with the clock at 10 January 2028, 9:00.
 struct Editor {
     FakeClock clock{core::MakeMoment(2028, 1, 10, 9, 0)};
     FakeTimer timer;
     FakeNotifier notifier;
-    NoActions actions;
-    NoMessages messages;
-    AskOption ask;
+    testing_support::FakeTaskActions actions;
+    testing_support::FakeMessageSink messages;
+    testing_support::FakeAskBeforeRun ask{false};
     core::TaskList list{notifier};
     core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
     ui::TaskEditorDialog dialog{list, scheduler, clock, notifier};

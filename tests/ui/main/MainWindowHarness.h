@@ -7,6 +7,7 @@
 #include "TaskList.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
+#include "support/FakeTaskActions.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,20 +19,6 @@
 #include <vector>
 
 namespace testing_support {
-
-struct RecordingActions final : core::TaskActions {
-    void StartCommandLine(const std::string& commandLine) override {
-        calls.push_back("start " + commandLine);
-    }
-    void ActivateWindow(const std::string& title) override { calls.push_back("activate " + title); }
-    void SendKeys(const std::string& keys) override { calls.push_back("keys " + keys); }
-    std::vector<std::string> calls;
-};
-
-struct RecordingMessages final : core::MessageSink {
-    void PostTaskMessage(const std::string& text) override { posted.push_back(text); }
-    std::vector<std::string> posted;
-};
 
 // 2026-12-16 is a Wednesday; a weekly task on Monday is not due then.
 inline const core::Moment kWednesdayMorning = core::MakeMoment(2026, 12, 16, 10, 0, 0);
@@ -92,8 +79,8 @@ struct MainWindowHarness {
     FakeClock clock;
     FakeTimer timer;
     FakeNotifier notifier;
-    RecordingActions actions;
-    RecordingMessages messages;
+    FakeTaskActions actions;
+    FakeMessageSink messages;
     core::TaskList list{notifier};
     core::TaskFile taskFile;
     platform::SettingsStore settings;
