@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,9 +28,11 @@ using namespace std::chrono_literals;
 // Clients fetch a changed keymap when they are told of the change; a key typed on a freshly
 // bound keycode, or a binding undone, before they have done so gives them the wrong key.
 constexpr auto kMappingSettle = 50ms;
-// The receiver reads key codes through its copy of the keymap when it handles the events, which
-// on a loaded machine can be well after we sent them: wait longer before taking a binding back.
+// A client reads key codes through the keymap it fetches when it handles the events, which can be
+// long after we sent them. One that answers the window manager's ping has handled everything sent
+// before the ping; one that does not only gets a pause, and a hung one is not waited for forever.
 constexpr auto kUnbindSettle = 250ms;
+constexpr auto kReceiverTimeout = 2000ms;
 constexpr auto kFocusPoll = 10ms;
 
 [[noreturn]] void Fail(const std::string& description) {
@@ -107,6 +110,10 @@ public:
 
 private:
     Display* display_;
+};
+
+struct KeyboardDeleter {
+    void operator()(XkbDescPtr keyboard) const { XkbFreeKeyboard(keyboard, 0, True); }
 };
 
 struct XFreeDeleter {
@@ -363,6 +370,109 @@ bool HasFocus(Display* display, Window target) {
     return false;
 }
 
+// The client that gets the typed keys, if it answers pings: the focus window or the nearest window
+// above it whose protocols include _NET_WM_PING.
+std::optional<Window> PingableFocusClient(Display* display, Atom ping) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    while (focus != None && focus != PointerRoot && focus != root) {
+        Atom* protocols = nullptr;
+        int count = 0;
+        if (XGetWMProtocols(display, focus, &protocols, &count) != 0) {
+            const std::unique_ptr<Atom, XFreeDeleter> owner(protocols);
+            if (std::find(protocols, protocols + count, ping) != protocols + count)
+                return focus;
+        }
+        Window parent = None;
+        ChildrenOf(display, focus, &parent);
+        focus = parent;
+    }
+    ErrorTrap::TakeError(); // the focus window may vanish while we look at it
+    return std::nullopt;
+}
+
+// Waits, bounded, until the client with the focus has handled every event sent to it so far.
+class KeysReadWaiter {
+public:
+    explicit KeysReadWaiter(Display* display)
+        : display_(display), protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+          ping_(XInternAtom(display, "_NET_WM_PING", False)) {}
+    KeysReadWaiter(const KeysReadWaiter&) = delete;
+    KeysReadWaiter& operator=(const KeysReadWaiter&) = delete;
+
+    void Wait() {
+        const std::optional<Window> client = PingableFocusClient(display_, ping_);
+        if (!client) {
+            std::this_thread::sleep_for(kUnbindSettle);
+            return;
+        }
+        const Window root = DefaultRootWindow(display_);
+        if (clock_ == None) {
+            // Answers come back as messages to the root window, for either of these masks (Qt
+            // uses the first). The window, only a source of timestamps, goes with the connection.
+            XSelectInput(display_, root, StructureNotifyMask | SubstructureNotifyMask);
+            clock_ = XCreateWindow(display_, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                   CopyFromParent, 0, nullptr);
+            XSelectInput(display_, clock_, PropertyChangeMask);
+        }
+        const Time stamp = ServerTime();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *client;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(ping_);
+        event.xclient.data.l[1] = long(stamp);
+        event.xclient.data.l[2] = long(*client);
+        XSendEvent(display_, *client, False, NoEventMask, &event);
+        XSync(display_, False);
+        if (ErrorTrap::TakeError() != 0)
+            return; // the client is gone, and nobody reads its keys
+        AwaitPong(*client, stamp);
+    }
+
+private:
+    // A timestamp for the ping, from the server's clock: a change of one of our own properties.
+    Time ServerTime() {
+        XChangeProperty(display_, clock_, protocols_, XA_ATOM, 32, PropModeAppend, nullptr, 0);
+        XSync(display_, False);
+        XEvent event{};
+        if (XCheckTypedWindowEvent(display_, clock_, PropertyNotify, &event))
+            return event.xproperty.time;
+        return CurrentTime;
+    }
+
+    void AwaitPong(Window client, Time stamp) {
+        const Window root = DefaultRootWindow(display_);
+        const auto deadline = std::chrono::steady_clock::now() + kReceiverTimeout;
+        for (;;) {
+            while (!ErrorTrap::ConnectionLost() && XPending(display_) > 0) {
+                XEvent event{};
+                XNextEvent(display_, &event);
+                const XClientMessageEvent& message = event.xclient;
+                if (event.type == ClientMessage && message.window == root &&
+                    message.message_type == protocols_ && message.format == 32 &&
+                    Atom(message.data.l[0]) == ping_ && Time(message.data.l[1]) == stamp &&
+                    Window(message.data.l[2]) == client)
+                    return;
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (ErrorTrap::ConnectionLost() || left <= 0ms)
+                return;
+            pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+            ::poll(&readable, 1, int(left.count()));
+        }
+    }
+
+    Display* display_;
+    Atom protocols_;
+    Atom ping_;
+    Window clock_ = None;
+};
+
 KeySym KeysymOf(core::Key key) {
     using core::Key;
     switch (key) {
@@ -436,7 +546,8 @@ struct PlannedStroke {
 
 class Typist {
 public:
-    explicit Typist(const Connection& connection) : connection_(connection) {
+    explicit Typist(const Connection& connection)
+        : connection_(connection), keysRead_(connection.get()) {
         Display* display = connection.get();
         XDisplayKeycodes(display, &minCode_, &maxCode_);
         KeySym* map =
@@ -536,8 +647,7 @@ private:
             : typist_(typist), bindings_(bindings) {
             if (bindings_.empty())
                 return;
-            for (const auto& [sym, code] : bindings_)
-                typist_.Bind(code, sym);
+            typist_.Bind(bindings_, Binding::Set);
             typist_.connection_.Check("Binding a key code");
             std::this_thread::sleep_for(kMappingSettle);
         }
@@ -545,9 +655,8 @@ private:
             if (bindings_.empty() || ErrorTrap::ConnectionLost())
                 return;
             XSync(typist_.display(), False);
-            std::this_thread::sleep_for(kUnbindSettle);
-            for (const auto& binding : bindings_)
-                typist_.Bind(binding.second, NoSymbol);
+            typist_.keysRead_.Wait();
+            typist_.Bind(bindings_, Binding::Clear);
             XSync(typist_.display(), False);
         }
         SpareBindings(const SpareBindings&) = delete;
@@ -565,9 +674,44 @@ private:
         return {first, first + symsPerCode_};
     }
 
-    void Bind(KeyCode code, KeySym sym) {
-        std::vector<KeySym> syms(std::size_t(symsPerCode_), sym);
-        XChangeKeyboardMapping(display(), code, symsPerCode_, syms.data(), 1);
+    enum class Binding { Set, Clear };
+
+    // Each change of the keymap makes every client fetch it again and window managers grab all
+    // their keys anew, so the spare codes, scattered over the keymap, change in one request.
+    void Bind(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding) {
+        if (xkb_ && BindAtOnce(bindings, binding))
+            return;
+        for (const auto& [sym, code] : bindings) {
+            std::vector<KeySym> syms(std::size_t(symsPerCode_),
+                                     binding == Binding::Set ? sym : NoSymbol);
+            XChangeKeyboardMapping(display(), code, symsPerCode_, syms.data(), 1);
+        }
+    }
+
+    // The keys between the spare codes go along unchanged, as the server has them now.
+    bool BindAtOnce(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding) {
+        const std::unique_ptr<XkbDescRec, KeyboardDeleter> keyboard(
+            XkbGetMap(display(), XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+        if (keyboard == nullptr)
+            return false;
+        XkbMapChangesRec changes{};
+        KeyCode first = bindings.front().second;
+        KeyCode last = first;
+        for (const auto& [sym, code] : bindings) {
+            int type = XkbOneLevelIndex;
+            const int groups = binding == Binding::Set ? 1 : 0;
+            if (XkbChangeTypesOfKey(keyboard.get(), code, groups, XkbGroup1Mask, &type, &changes) !=
+                Success)
+                return false;
+            if (binding == Binding::Set)
+                XkbKeySymsPtr(keyboard.get(), code)[0] = sym;
+            first = std::min(first, code);
+            last = std::max(last, code);
+        }
+        changes.changed |= XkbKeySymsMask;
+        changes.first_key_sym = first;
+        changes.num_key_syms = last - first + 1;
+        return XkbChangeMap(display(), keyboard.get(), &changes);
     }
 
     KeyCode ModifierKey(std::initializer_list<KeySym> candidates, const char* name) {
@@ -650,6 +794,7 @@ private:
     }
 
     const Connection& connection_;
+    KeysReadWaiter keysRead_;
     int minCode_ = 0;
     int maxCode_ = 0;
     int symsPerCode_ = 0;

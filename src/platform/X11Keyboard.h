@@ -20,7 +20,9 @@ public:
 
     // Types the sequence (send-keys notation) into the window that has the focus. A sequence
     // that cannot be parsed is refused before anything is typed. Returns once the server has
-    // the keys, without waiting for the window to handle them.
+    // the keys, without waiting for the window to handle them, except that characters missing
+    // from the keymap go on key codes bound for the while, and those are taken back only once
+    // the window's client has handled the keys (when it answers pings, within a bound).
     void SendKeys(const std::string& keys);
 
     static constexpr std::chrono::milliseconds kActivationTimeout{2000};

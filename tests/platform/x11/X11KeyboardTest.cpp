@@ -11,7 +11,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -165,6 +167,119 @@ public:
 private:
     Display* display_;
     Window window_;
+};
+
+// A busy application: a window on a connection of its own whose events are handled only when the
+// test says so. Like a toolkit it answers pings and reads key codes through the keymap as it
+// stands when it gets to them, having been told of each change.
+class BusyClient {
+public:
+    explicit BusyClient(const std::string& title)
+        : display_(XOpenDisplay(nullptr)), protocols_(XInternAtom(display_, "WM_PROTOCOLS", False)),
+          ping_(XInternAtom(display_, "_NET_WM_PING", False)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 260, 300, 100, 0,
+                                      0, WhitePixel(display_, DefaultScreen(display_)));
+        XStoreName(display_, window_, title.c_str());
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(display_, window_, &hints);
+        XSetWMProtocols(display_, window_, &ping_, 1);
+        XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+    }
+    ~BusyClient() { XCloseDisplay(display_); }
+    BusyClient(const BusyClient&) = delete;
+    BusyClient& operator=(const BusyClient&) = delete;
+
+    Window id() const { return window_; }
+
+    // Whether a ping waits among the events not handled yet.
+    bool PingWaiting() {
+        Search search{this, false};
+        XEvent event;
+        XCheckIfEvent(display_, &event, &NotePing, reinterpret_cast<XPointer>(&search));
+        return search.found;
+    }
+
+    // Handles every event that has arrived; returns false once the sentinel's press is among them.
+    bool HandleArrived() {
+        bool sentinel = false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+            } else if (event.type == KeyPress) {
+                char ignored[16];
+                KeySym sym = NoSymbol;
+                XLookupString(&event.xkey, ignored, sizeof ignored, &sym, nullptr);
+                if (sym == XK_Help)
+                    sentinel = true;
+                else
+                    AppendUtf8(CharacterOf(sym));
+            } else if (IsPing(event)) {
+                XEvent pong = event;
+                pong.xclient.window = DefaultRootWindow(display_);
+                XSendEvent(display_, pong.xclient.window, False,
+                           SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+                XFlush(display_);
+            }
+        }
+        return !sentinel;
+    }
+
+    const std::string& text() const { return text_; }
+
+private:
+    struct Search {
+        const BusyClient* client;
+        bool found;
+    };
+
+    bool IsPing(const XEvent& event) const {
+        return event.type == ClientMessage && event.xclient.message_type == protocols_ &&
+               Atom(event.xclient.data.l[0]) == ping_;
+    }
+    // Looks at every queued event and takes none; Xlib calls are not allowed in here.
+    static Bool NotePing(Display*, XEvent* event, XPointer search) {
+        auto* s = reinterpret_cast<Search*>(search);
+        s->found = s->found || s->client->IsPing(*event);
+        return False;
+    }
+
+    // Keysyms of Latin-1 stand for themselves, Unicode ones carry the code point.
+    static char32_t CharacterOf(KeySym sym) {
+        if (sym >= 0x01000100 && sym <= 0x0110FFFF)
+            return char32_t(sym - 0x01000000);
+        if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+            return char32_t(sym);
+        return sym == XK_EuroSign ? U'\u20AC' : U'?';
+    }
+    void AppendUtf8(char32_t c) {
+        if (c < 0x80) {
+            text_ += char(c);
+        } else if (c < 0x800) {
+            text_ += char(0xC0 | (c >> 6));
+            text_ += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text_ += char(0xE0 | (c >> 12));
+            text_ += char(0x80 | ((c >> 6) & 0x3F));
+            text_ += char(0x80 | (c & 0x3F));
+        } else {
+            text_ += char(0xF0 | (c >> 18));
+            text_ += char(0x80 | ((c >> 12) & 0x3F));
+            text_ += char(0x80 | ((c >> 6) & 0x3F));
+            text_ += char(0x80 | (c & 0x3F));
+        }
+    }
+
+    Display* display_;
+    Atom protocols_;
+    Atom ping_;
+    Window window_ = 0;
+    std::string text_;
 };
 
 struct KeyEvent {
@@ -514,6 +629,42 @@ TEST_F(X11KeyboardTest, TheSpareKeyCodesAreFreeAgainAfterTyping) {
     const std::vector<KeySym> before = mapping();
     EXPECT_EQ(TypedText(TypeInto(receiver, "é€ñ")), "é€ñ");
     EXPECT_EQ(mapping(), before);
+}
+
+// The window stays busy until the sender is done or waits for it: the key codes bound for the
+// characters the keymap lacks must still mean them when it gets to the keys, in every batch.
+TEST_F(X11KeyboardTest, ABusyWindowReadsTheMissingCharactersWhenItGetsToThem) {
+    const std::string keys = "\u00E9\u20AC \u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B7\u03B8\u03B9"
+                             "\u03BA\u03BB\u03BC\u03BD\u03BE\u03BF\u03C0\u03C1\u03C3\u03C4"
+                             "\u03C5\u03C6\u03C7\u03C8\u03C9 \u0430\u0431\u0432\u0433\u0434"
+                             "\u0435\u0436\u0437\u0438\u0439\u043A\u043B\u043C\u043D\u043E"
+                             "\u043F\u0440\u0441\u0442\u0443\u0444\u0445\u0446\u0447\u0448"
+                             "\u0449 \U0001F600";
+    BusyClient busy("Quibex Busy Window");
+    ASSERT_TRUE(display_.WaitUntilShown(busy.id()));
+    keyboard_.ActivateWindow("Quibex Busy Window");
+
+    std::atomic<bool> sent = false;
+    std::string failure;
+    std::thread sender([&] {
+        try {
+            platform::X11Keyboard keyboard;
+            keyboard.SendKeys(keys);
+            keyboard.SendKeys(kSentinel);
+        } catch (const core::Error& error) {
+            failure = error.description;
+        }
+        sent = true;
+    });
+    bool waiting = true;
+    while (waiting && !sent && WaitUntil([&] { return sent || busy.PingWaiting(); }))
+        waiting = busy.HandleArrived();
+    sender.join();
+    if (waiting)
+        waiting = busy.HandleArrived();
+    EXPECT_EQ(failure, "");
+    EXPECT_FALSE(waiting) << "the sentinel never arrived";
+    EXPECT_EQ(busy.text(), keys);
 }
 
 TEST_F(X11KeyboardTest, ActivationReturnsWithTheFocusOnTheWindow) {
