@@ -8,8 +8,13 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 number=""
+# Xvfb writes the number and its newline separately; a read that times out keeps what it got,
+# so gather the parts, else a display :12 can be read as :2 (another test's server).
+line=""
 for _ in $(seq 1 100); do
-  read -r -t 0.1 -u "$fd" number && break
+  part=""
+  if read -r -t 0.1 -u "$fd" part; then line+=$part; number=$line; break; fi
+  line+=$part
   kill -0 "$xvfb" 2>/dev/null || break
 done
 if [ -z "$number" ]; then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; fi
