@@ -86,7 +86,7 @@ void BaselineReadTexts(benchmark::State& state) {
         unsigned sum = 0;
         for (const core::TaskEntry& entry : list) {
             for (const std::string* text :
-                 {&entry.strSchedule, &entry.strRunDay, &entry.strRunTime, &entry.strLastRun}) {
+                 {&entry.schedule, &entry.runDay, &entry.runTime, &entry.lastRun}) {
                 for (const char c : *text)
                     sum += static_cast<unsigned char>(c);
             }

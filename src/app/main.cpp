@@ -92,10 +92,10 @@ int main(int argc, char* argv[]) {
         editor().NewTask();
         editor().exec();
     };
-    window.openChangeTaskEditor = [&](const std::string& strName, const std::string& strSchedule,
-                                      const std::string& strRunDay, const std::string& strRunTime,
-                                      const std::string& strType, const std::string& strDetail) {
-        editor().ChangeTask(strName, strSchedule, strRunDay, strRunTime, strType, strDetail);
+    window.openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
+                                      const std::string& runDay, const std::string& runTime,
+                                      const std::string& type, const std::string& detail) {
+        editor().ChangeTask(name, schedule, runDay, runTime, type, detail);
         editor().exec();
     };
     window.showAbout = [&window] { ui::AboutBox::Show(&window); };

@@ -6,7 +6,7 @@ namespace core {
 
 ClockSnapshot ReadClock(const Clock& clock) {
     ClockSnapshot snapshot;
-    snapshot.dtmRefTime = TimeOf(clock.Now());
+    snapshot.refTime = TimeOf(clock.Now());
     snapshot.dtmNow = clock.Now();
     snapshot.intWeekday = static_cast<std::int16_t>(WeekdayNumber(snapshot.dtmNow));
     const std::chrono::year_month_day date = CalendarDateOf(snapshot.dtmNow);

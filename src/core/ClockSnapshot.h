@@ -8,7 +8,7 @@ namespace core {
 
 // One reading of the clock, so that every task of a pass is judged against the same moment.
 struct ClockSnapshot {
-    TimeOfDay dtmRefTime{};
+    TimeOfDay refTime{};
     Moment dtmNow{};
     std::int16_t intWeekday = 0; // 0 = Monday ... 6 = Sunday
     std::int16_t intYear = 0;

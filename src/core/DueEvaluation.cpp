@@ -79,7 +79,7 @@ Schedule ScheduleOf(std::string_view text) {
 class Judgement {
 public:
     Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.strSchedule)),
+        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.schedule)),
           now_(snapshot.dtmNow), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
@@ -90,13 +90,13 @@ public:
         case Schedule::Daily:
             return WindowRule();
         case Schedule::Weekly:
-            return entry_.strRunDay == TodaysName() ? WindowRule() : kNotDue;
+            return entry_.runDay == TodaysName() ? WindowRule() : kNotDue;
         case Schedule::Monthly:
             return MonthlyOnItsDay();
         case Schedule::Yearly:
             return YearlyOnItsDay();
         case Schedule::EveryWeek:
-            return Contains(entry_.strRunDay, TodaysName()) ? WindowRule() : kNotDue;
+            return Contains(entry_.runDay, TodaysName()) ? WindowRule() : kNotDue;
         case Schedule::EveryMonth:
             return EveryMonthOnItsDay();
         case Schedule::Other:
@@ -133,7 +133,7 @@ public:
                 return Saturated(3600 - secondsSince);
             return kNotDue;
         case Schedule::Weekly:
-            if (sameDate || WeekdayIndex(entry_.strRunDay) != snapshot_.intWeekday)
+            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.intWeekday)
                 return kNotDue;
             return WindowRule();
         case Schedule::Monthly:
@@ -165,7 +165,7 @@ private:
     std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
 
     std::int16_t MonthlyOnItsDay() const {
-        const std::string& runDay = entry_.strRunDay;
+        const std::string& runDay = entry_.runDay;
         const std::string_view number =
             std::string_view(runDay).substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
         // Read as the editor reads the ordinal, so both agree on the day.
@@ -176,12 +176,12 @@ private:
     }
 
     std::int16_t YearlyOnItsDay() const {
-        const auto date = ReadMonthAndDay(entry_.strRunDay, snapshot_.intYear);
+        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.intYear);
         if (!date) {
             // February 29 outside a leap year: not due this year, like "31st" in a short month.
-            if (ReadMonthAndDay(entry_.strRunDay, kLeapYear))
+            if (ReadMonthAndDay(entry_.runDay, kLeapYear))
                 return kNotDue;
-            ThrowUnreadable("Yearly run day", entry_.strRunDay, "a date");
+            ThrowUnreadable("Yearly run day", entry_.runDay, "a date");
         }
         return local_days{*date} == today_ ? WindowRule() : kNotDue;
     }
@@ -200,7 +200,7 @@ private:
             token = "Last day";
         else
             return kNotDue;
-        return Contains(entry_.strRunDay, token) ? WindowRule() : kNotDue;
+        return Contains(entry_.runDay, token) ? WindowRule() : kNotDue;
     }
 
     const TaskEntry& entry_;
@@ -215,15 +215,15 @@ private:
 } // namespace
 
 std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot) {
-    const auto runTime = ReadRunTime(entry.strRunTime);
+    const auto runTime = ReadRunTime(entry.runTime);
     if (!runTime)
-        ThrowUnreadable("run time", entry.strRunTime, "a time of day");
+        ThrowUnreadable("run time", entry.runTime, "a time of day");
     const Judgement judgement(entry, snapshot, *runTime);
-    if (entry.strLastRun.empty())
+    if (entry.lastRun.empty())
         return judgement.NeverRun();
-    const auto lastRun = ReadDefaultText(entry.strLastRun);
+    const auto lastRun = ReadDefaultText(entry.lastRun);
     if (!lastRun)
-        ThrowUnreadable("last run", entry.strLastRun, "a date and time");
+        ThrowUnreadable("last run", entry.lastRun, "a date and time");
     return judgement.HasRun(*lastRun);
 }
 

@@ -42,16 +42,16 @@ Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier&
       messages_(messages), askBeforeRun_(askBeforeRun) {}
 
 void Scheduler::SetRefTimeNow() {
-    snapshot_.dtmRefTime = TimeOf(clock_.Now());
+    snapshot_.refTime = TimeOf(clock_.Now());
 }
 
 void Scheduler::Reset() {
-    intIdleMinutes_ = 0;
-    intSecondsToRun_ = 0;
+    idleMinutes_ = 0;
+    secondsToRun_ = 0;
     timer_.restart(kFastTick_ms);
     list_.SetCurrent(std::nullopt);
-    objNextTask_.reset();
-    blnTaskRun_ = false;
+    nextTask_.reset();
+    hasRunTask_ = false;
 }
 
 std::int16_t Scheduler::Judge(EntryId id, const TaskEntry& entry) {
@@ -76,28 +76,28 @@ void Scheduler::MarkRun(EntryId id) {
 void Scheduler::DoFullReordering() {
     BusyScope busy(busy_);
     snapshot_ = ReadClock(clock_);
-    intSecondsToRun_ = kIdle;
+    secondsToRun_ = kIdle;
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
         const TaskEntry entry = list_.at(i); // a report's event loop may let the tick write it
         const std::int16_t q = Judge(id, entry);
-        if (q < intSecondsToRun_) {
-            objNextTask_ = id;
-            intSecondsToRun_ = q;
+        if (q < secondsToRun_) {
+            nextTask_ = id;
+            secondsToRun_ = q;
         }
     }
-    intIdleMinutes_ = 0;
+    idleMinutes_ = 0;
     timer_.restart(kFastTick_ms);
 }
 
 void Scheduler::CarryWaitOver(TimeOfDay previousRefTime) {
     // The wait counts from the reference time, which has just been taken anew; keep the kept
     // task's moment. Once that moment has passed it is due without being expired.
-    if (intSecondsToRun_ == kIdle || intSecondsToRun_ <= 0)
+    if (secondsToRun_ == kIdle || secondsToRun_ <= 0)
         return;
     const std::int64_t left =
-        intSecondsToRun_ - SecondsSince(previousRefTime, snapshot_.dtmRefTime);
-    intSecondsToRun_ = left > 0 ? Saturate(left) : std::int16_t{-1};
+        secondsToRun_ - SecondsSince(previousRefTime, snapshot_.refTime);
+    secondsToRun_ = left > 0 ? Saturate(left) : std::int16_t{-1};
 }
 
 void Scheduler::CompareCurTaskWithNextTaskToRun() {
@@ -105,21 +105,21 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     const auto index = list_.currentIndex();
     if (index)
         unjudgeableDone_.erase(list_.idAt(*index)); // changed: judge it afresh
-    const TaskEntry* next = objNextTask_ ? list_.find(*objNextTask_) : nullptr;
-    if (!next || !index || list_.at(*index).strName == next->strName) {
+    const TaskEntry* next = nextTask_ ? list_.find(*nextTask_) : nullptr;
+    if (!next || !index || list_.at(*index).name == next->name) {
         DoFullReordering();
         return;
     }
-    const TimeOfDay previousRefTime = snapshot_.dtmRefTime;
+    const TimeOfDay previousRefTime = snapshot_.refTime;
     snapshot_ = ReadClock(clock_);
     CarryWaitOver(previousRefTime);
     const EntryId id = list_.idAt(*index);
     const std::int16_t q = Judge(id, TaskEntry(list_.at(*index)));
-    if (q <= intSecondsToRun_) {
-        objNextTask_ = id;
-        intSecondsToRun_ = q;
+    if (q <= secondsToRun_) {
+        nextTask_ = id;
+        secondsToRun_ = q;
     }
-    intIdleMinutes_ = 0;
+    idleMinutes_ = 0;
     timer_.restart(kFastTick_ms);
 }
 
@@ -127,25 +127,25 @@ void Scheduler::Tick() {
     if (busy_ > 0)
         return;
     BusyScope busy(busy_);
-    if (intSecondsToRun_ == kIdle) {
+    if (secondsToRun_ == kIdle) {
         timer_.restart(kIdleTick_ms);
-        if (intIdleMinutes_ < INT16_MAX)
-            ++intIdleMinutes_;
-        if (intIdleMinutes_ > 50)
+        if (idleMinutes_ < INT16_MAX)
+            ++idleMinutes_;
+        if (idleMinutes_ > 50)
             DoFullReordering();
         return;
     }
-    const std::int64_t e = SecondsSince(snapshot_.dtmRefTime, TimeOf(clock_.Now()));
-    if (e < intSecondsToRun_)
+    const std::int64_t e = SecondsSince(snapshot_.refTime, TimeOf(clock_.Now()));
+    if (e < secondsToRun_)
         return;
     ranThisTick_.clear();
     RunNextTaskNow();
     DoFullReordering();
     const bool kept = askBeforeRun_.isChecked();
-    if (blnTaskRun_)
+    if (hasRunTask_)
         askBeforeRun_.setChecked(false);
-    while (intSecondsToRun_ == 0) {
-        if (objNextTask_ && ranThisTick_.contains(*objNextTask_))
+    while (secondsToRun_ == 0) {
+        if (nextTask_ && ranThisTick_.contains(*nextTask_))
             break;
         RunNextTaskNow();
         DoFullReordering();
@@ -155,33 +155,33 @@ void Scheduler::Tick() {
 
 void Scheduler::RunNextTaskNow() {
     BusyScope busy(busy_);
-    const std::optional<EntryId> id = objNextTask_;
+    const std::optional<EntryId> id = nextTask_;
     try {
         TaskEntry* entry = id ? list_.find(*id) : nullptr;
         if (!entry) {
-            intSecondsToRun_ = kIdle;
+            secondsToRun_ = kIdle;
             return;
         }
-        if (intSecondsToRun_ == 0 && askBeforeRun_.isChecked()) {
-            const bool yes = notifier_.AskYesNo("Task named \"" + entry->strName +
+        if (secondsToRun_ == 0 && askBeforeRun_.isChecked()) {
+            const bool yes = notifier_.AskYesNo("Task named \"" + entry->name +
                                                 "\"should have been run. Run it now?");
             entry = list_.find(*id); // the box's event loop may have changed the list
             if (!entry)
                 return;
             if (!yes) {
-                entry->strLastRun = DefaultText(clock_.Now());
-                entry->strStatus = "Skipped";
+                entry->lastRun = DefaultText(clock_.Now());
+                entry->status = "Skipped";
                 MarkRun(*id);
                 list_.NotifyChanged(*id);
                 return;
             }
         }
-        blnTaskRun_ = true;
-        entry->strLastRun = DefaultText(clock_.Now());
+        hasRunTask_ = true;
+        entry->lastRun = DefaultText(clock_.Now());
         MarkRun(*id);
         list_.NotifyChanged(*id);
-        const std::string type = entry->strType;
-        const std::string detail = entry->strDetail;
+        const std::string type = entry->type;
+        const std::string detail = entry->detail;
         if (type == kProgram) {
             actions_.StartCommandLine(detail);
         } else if (type == kMessage) {
@@ -198,23 +198,23 @@ void Scheduler::RunNextTaskNow() {
         }
         if (type == kProgram || type == kMessage || type == kKeyboard) {
             if (TaskEntry* ran = list_.find(*id)) {
-                ran->strStatus = "Successful";
+                ran->status = "Successful";
                 list_.NotifyChanged(*id);
             }
         }
-        objNextTask_.reset();
+        nextTask_.reset();
     } catch (const Error& error) {
         TaskEntry* entry = id ? list_.find(*id) : nullptr;
         switch (error.number) {
         case kFileNotFound:
             if (entry) {
-                const std::string detail = entry->strDetail;
+                const std::string detail = entry->detail;
                 messages_.PostTaskMessage("Cannot run command line: " + detail);
             }
             [[fallthrough]];
         case kInvalidCall:
             if ((entry = id ? list_.find(*id) : nullptr)) {
-                entry->strStatus = "Unsuccessful";
+                entry->status = "Unsuccessful";
                 list_.NotifyChanged(*id);
             }
             break;
@@ -232,8 +232,8 @@ void Scheduler::RunNow() {
     const auto index = list_.FirstSelectedEntry();
     if (!index)
         return;
-    intSecondsToRun_ = kIdle; // so that no question is asked
-    objNextTask_ = list_.idAt(*index);
+    secondsToRun_ = kIdle; // so that no question is asked
+    nextTask_ = list_.idAt(*index);
     RunNextTaskNow();
     DoFullReordering();
 }

@@ -47,11 +47,11 @@ public:
     // Delete the first selected entry, choose the next current one and recompute.
     void OnDeleteTask();
 
-    std::optional<EntryId> objNextTask() const { return objNextTask_; }
-    std::int16_t intSecondsToRun() const { return intSecondsToRun_; }
-    TimeOfDay dtmRefTime() const { return snapshot_.dtmRefTime; }
-    std::int16_t intIdleMinutes() const { return intIdleMinutes_; }
-    bool blnTaskRun() const { return blnTaskRun_; }
+    std::optional<EntryId> nextTask() const { return nextTask_; }
+    std::int16_t secondsToRun() const { return secondsToRun_; }
+    TimeOfDay refTime() const { return snapshot_.refTime; }
+    std::int16_t idleMinutes() const { return idleMinutes_; }
+    bool hasRunTask() const { return hasRunTask_; }
     const ClockSnapshot& snapshot() const { return snapshot_; }
 
 private:
@@ -68,10 +68,10 @@ private:
     AskBeforeRunOption& askBeforeRun_;
 
     ClockSnapshot snapshot_;
-    std::optional<EntryId> objNextTask_;
-    std::int16_t intSecondsToRun_ = 0;
-    std::int16_t intIdleMinutes_ = 0;
-    bool blnTaskRun_ = false;
+    std::optional<EntryId> nextTask_;
+    std::int16_t secondsToRun_ = 0;
+    std::int16_t idleMinutes_ = 0;
+    bool hasRunTask_ = false;
     // Set while an operation runs; a tick that arrives meanwhile (from the nested event loop
     // of a message box) returns at once.
     int busy_ = 0;

@@ -74,22 +74,22 @@ void DecodeRunTime(std::string_view runTime, EditorValues& values) {
 }
 
 void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
-    if (entry.strType == kProgram) {
+    if (entry.type == kProgram) {
         values.type = TypeOption::Program;
-        values.txtCmdLine = entry.strDetail;
+        values.txtCmdLine = entry.detail;
         return;
     }
-    if (entry.strType == kMessage) {
+    if (entry.type == kMessage) {
         values.type = TypeOption::Message;
-        values.txtMsg = entry.strDetail;
+        values.txtMsg = entry.detail;
         return;
     }
     values.type = TypeOption::Keyboard;
-    const auto separator = entry.strDetail.find(kKeyboardSeparator);
+    const auto separator = entry.detail.find(kKeyboardSeparator);
     if (separator == std::string::npos)
         return;
-    values.txtWindow = entry.strDetail.substr(0, separator);
-    values.txtKeys = entry.strDetail.substr(separator + 1);
+    values.txtWindow = entry.detail.substr(0, separator);
+    values.txtKeys = entry.detail.substr(separator + 1);
 }
 
 void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
@@ -208,10 +208,10 @@ void ClearForNewTask(EditorValues& values) {
 
 void DecodeEntry(const EditorTexts& entry, EditorValues& values) {
     ClearForNewTask(values);
-    values.txtTask = entry.strName;
+    values.txtTask = entry.name;
     DecodeDetail(entry, values);
-    DecodeRunTime(entry.strRunTime, values);
-    DecodeSchedule(entry.strSchedule, entry.strRunDay, values);
+    DecodeRunTime(entry.runTime, values);
+    DecodeSchedule(entry.schedule, entry.runDay, values);
 }
 
 std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& values,
@@ -224,57 +224,57 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
     const auto minute = WholeNumberValue(values.txtMM);
     if (!minute || *minute < 0 || *minute > 59)
         return ScheduleFailure("Invalid minute setting.", EditorControl::txtMM);
-    texts.strRunTime = values.txtHH + ":" + values.txtMM + ListText(kAmPmTexts, values.cboAmPm);
+    texts.runTime = values.txtHH + ":" + values.txtMM + ListText(kAmPmTexts, values.cboAmPm);
 
     switch (values.schedule) {
     case ScheduleOption::Every15Minutes:
-        texts.strSchedule = kEvery15Minutes;
+        texts.schedule = kEvery15Minutes;
         break;
     case ScheduleOption::Hourly:
-        texts.strSchedule = kHourly;
+        texts.schedule = kHourly;
         break;
     case ScheduleOption::Daily:
-        texts.strSchedule = kDaily;
+        texts.schedule = kDaily;
         break;
     case ScheduleOption::Weekly:
-        texts.strSchedule = kWeekly;
-        texts.strRunDay = ListText(kWeekdayTexts, values.cboWeekday);
+        texts.schedule = kWeekly;
+        texts.runDay = ListText(kWeekdayTexts, values.cboWeekday);
         break;
     case ScheduleOption::Monthly:
-        texts.strSchedule = kMonthly;
-        texts.strRunDay = DayListText(values.cboDayInMonth);
+        texts.schedule = kMonthly;
+        texts.runDay = DayListText(values.cboDayInMonth);
         // An empty day would make an entry that names no day at all.
-        if (texts.strRunDay.empty())
+        if (texts.runDay.empty())
             return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth);
         break;
     case ScheduleOption::Yearly: {
         const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
         if (!DateExists(year, values.cboMonth, values.cboDayInMonth2))
             return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth2);
-        texts.strSchedule = kYearly;
-        texts.strRunDay =
+        texts.schedule = kYearly;
+        texts.runDay =
             ListText(kMonthTexts, values.cboMonth) + " " + DayListText(values.cboDayInMonth2);
-        texts.strRunDay.resize(texts.strRunDay.size() - 2);
+        texts.runDay.resize(texts.runDay.size() - 2);
         break;
     }
     case ScheduleOption::EveryWeek:
-        texts.strSchedule = kEveryWeek;
+        texts.schedule = kEveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             if (values.chkWeekday[i])
-                Join(texts.strRunDay, kWeekdayTexts[i]);
-        if (texts.strRunDay.empty())
+                Join(texts.runDay, kWeekdayTexts[i]);
+        if (texts.runDay.empty())
             return ScheduleFailure("Please at least select one weekday for every week.",
                                    EditorControl::optEveryWeek);
         break;
     case ScheduleOption::EveryMonth:
-        texts.strSchedule = kEveryMonth;
+        texts.schedule = kEveryMonth;
         if (values.chkDay1)
-            Join(texts.strRunDay, "1st");
+            Join(texts.runDay, "1st");
         if (values.chkDay15)
-            Join(texts.strRunDay, "15th");
+            Join(texts.runDay, "15th");
         if (values.chkLastDay)
-            Join(texts.strRunDay, "Last day");
-        if (texts.strRunDay.empty())
+            Join(texts.runDay, "Last day");
+        if (texts.runDay.empty())
             return ScheduleFailure("Please at least select one day for every month.",
                                    EditorControl::optEveryMonth);
         break;
@@ -288,14 +288,14 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         if (values.txtCmdLine.empty())
             return DetailsFailure("Please enter a command line for this task.",
                                   EditorControl::txtCmdLine);
-        texts.strType = kProgram;
-        texts.strDetail = values.txtCmdLine;
+        texts.type = kProgram;
+        texts.detail = values.txtCmdLine;
         break;
     case TypeOption::Message:
         if (values.txtMsg.empty())
             return DetailsFailure("Please enter a message.", EditorControl::txtMsg);
-        texts.strType = kMessage;
-        texts.strDetail = values.txtMsg;
+        texts.type = kMessage;
+        texts.detail = values.txtMsg;
         break;
     case TypeOption::Keyboard:
         if (values.txtKeys.empty())
@@ -304,12 +304,12 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         if (values.txtWindow.empty())
             return DetailsFailure("Please specify a window to send the keys to.",
                                   EditorControl::txtWindow);
-        texts.strType = kKeyboard;
-        texts.strDetail = values.txtWindow + kKeyboardSeparator + values.txtKeys;
+        texts.type = kKeyboard;
+        texts.detail = values.txtWindow + kKeyboardSeparator + values.txtKeys;
         break;
     }
 
-    texts.strName = values.txtTask;
+    texts.name = values.txtTask;
     return texts;
 }
 

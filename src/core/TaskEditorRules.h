@@ -68,14 +68,14 @@ struct EditorValues {
     bool operator==(const EditorValues&) const = default;
 };
 
-// The six texts the editor reads and writes; the list supplies strLastRun and strStatus.
+// The six texts the editor reads and writes; the list supplies lastRun and status.
 struct EditorTexts {
-    std::string strName;
-    std::string strSchedule;
-    std::string strRunDay;
-    std::string strRunTime;
-    std::string strType;
-    std::string strDetail;
+    std::string name;
+    std::string schedule;
+    std::string runDay;
+    std::string runTime;
+    std::string type;
+    std::string detail;
 
     bool operator==(const EditorTexts&) const = default;
 };

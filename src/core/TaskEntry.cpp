@@ -6,21 +6,21 @@ namespace core {
 
 namespace {
 constexpr std::array<std::string TaskEntry::*, kFieldCount> kFields = {
-    &TaskEntry::strName,   &TaskEntry::strSchedule, &TaskEntry::strRunDay,
-    &TaskEntry::strRunTime, &TaskEntry::strType,    &TaskEntry::strDetail,
-    &TaskEntry::strLastRun, &TaskEntry::strStatus,
+    &TaskEntry::name,   &TaskEntry::schedule, &TaskEntry::runDay,
+    &TaskEntry::runTime, &TaskEntry::type,    &TaskEntry::detail,
+    &TaskEntry::lastRun, &TaskEntry::status,
 };
 }
 
 const std::string& FieldAt(const TaskEntry& entry, int field) { return entry.*kFields.at(field); }
 std::string& FieldAt(TaskEntry& entry, int field) { return entry.*kFields.at(field); }
 
-int TypeIconIndex(const std::string& strType) {
-    if (strType == kMessage)
+int TypeIconIndex(const std::string& type) {
+    if (type == kMessage)
         return 1;
-    if (strType == kProgram)
+    if (type == kProgram)
         return 2;
-    if (strType == kKeyboard)
+    if (type == kKeyboard)
         return 3;
     return 0;
 }

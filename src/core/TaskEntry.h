@@ -9,25 +9,25 @@ namespace core {
 // One task: the eight texts, in the order of the task file and of the list's columns. They are
 // at the same time what the user sees; every part of the system reads and writes them as text.
 struct TaskEntry {
-    std::string strName;
-    std::string strSchedule;
-    std::string strRunDay;
-    std::string strRunTime;
-    std::string strType;
-    std::string strDetail;
-    std::string strLastRun;
-    std::string strStatus;
+    std::string name;
+    std::string schedule;
+    std::string runDay;
+    std::string runTime;
+    std::string type;
+    std::string detail;
+    std::string lastRun;
+    std::string status;
 
     bool operator==(const TaskEntry&) const = default;
 };
 
 inline constexpr int kFieldCount = 8;
 
-// Field i (0 = strName ... 7 = strStatus).
+// Field i (0 = name ... 7 = status).
 const std::string& FieldAt(const TaskEntry& entry, int field);
 std::string& FieldAt(TaskEntry& entry, int field);
 
-// The texts of strSchedule and strType, compared exactly with case.
+// The texts of schedule and type, compared exactly with case.
 inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
 inline constexpr std::string_view kHourly = "Hourly";
 inline constexpr std::string_view kDaily = "Daily";
@@ -51,6 +51,6 @@ inline constexpr char kKeyboardSeparator = '\x01';
 using EntryId = std::uint64_t;
 
 // 1 "Message", 2 "Program", 3 "Keyboard"; 0 for any other text.
-int TypeIconIndex(const std::string& strType);
+int TypeIconIndex(const std::string& type);
 
 } // namespace core

@@ -8,22 +8,22 @@ void TaskList::Append(TaskEntry entry) {
     if (items_.size() >= kMaxEntries)
         throw Error(kOverflow, kErrorSource,
                     "The task list is full: it holds at most " + std::to_string(kMaxEntries) +
-                        " tasks, so \"" + entry.strName + "\" was not added");
+                        " tasks, so \"" + entry.name + "\" was not added");
     const std::size_t index = items_.size();
     if (observer_)
         observer_->aboutToInsert(index);
-    const int icon = TypeIconIndex(entry.strType);
+    const int icon = TypeIconIndex(entry.type);
     items_.push_back(Item{nextId_++, icon, std::move(entry)});
     if (observer_)
         observer_->inserted(index);
     SetCurrent(index);
 }
 
-void TaskList::AddTask(std::string strName, std::string strSchedule, std::string strRunDay,
-                       std::string strRunTime, std::string strType, std::string strDetail) {
+void TaskList::AddTask(std::string name, std::string schedule, std::string runDay,
+                       std::string runTime, std::string type, std::string detail) {
     try {
-        Append(TaskEntry{std::move(strName), std::move(strSchedule), std::move(strRunDay),
-                         std::move(strRunTime), std::move(strType), std::move(strDetail), "",
+        Append(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
+                         std::move(runTime), std::move(type), std::move(detail), "",
                          "New"});
     } catch (const Error& error) {
         notifier_.ReportError(error);
@@ -38,16 +38,16 @@ void TaskList::InsertTask(TaskEntry entry) {
     }
 }
 
-void TaskList::ChangeTask(std::string strName, std::string strSchedule, std::string strRunDay,
-                          std::string strRunTime, std::string strType, std::string strDetail) {
+void TaskList::ChangeTask(std::string name, std::string schedule, std::string runDay,
+                          std::string runTime, std::string type, std::string detail) {
     const auto index = currentIndex();
     if (!index)
         throw Error(kInvalidCall, kErrorSource, "No task is current, so none can be changed");
     Item& item = items_[*index];
-    item.entry = TaskEntry{std::move(strName), std::move(strSchedule), std::move(strRunDay),
-                           std::move(strRunTime), std::move(strType), std::move(strDetail), "",
+    item.entry = TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
+                           std::move(runTime), std::move(type), std::move(detail), "",
                            "New"};
-    if (const int icon = TypeIconIndex(item.entry.strType))
+    if (const int icon = TypeIconIndex(item.entry.type))
         item.icon = icon;
     if (observer_)
         observer_->changed(*index);

@@ -31,16 +31,16 @@ public:
 
     explicit TaskList(Notifier& notifier) : notifier_(notifier) {}
 
-    // Append an entry with strLastRun "" and strStatus "New" and make it current. Failures
+    // Append an entry with lastRun "" and status "New" and make it current. Failures
     // (a full list) are reported, and nothing already in the list is lost.
-    void AddTask(std::string strName, std::string strSchedule, std::string strRunDay,
-                 std::string strRunTime, std::string strType, std::string strDetail);
+    void AddTask(std::string name, std::string schedule, std::string runDay,
+                 std::string runTime, std::string type, std::string detail);
     // The same with all eight texts as stored.
     void InsertTask(TaskEntry entry);
-    // Rewrite the current entry's six texts, set strLastRun "" and strStatus "New". Throws
+    // Rewrite the current entry's six texts, set lastRun "" and status "New". Throws
     // when there is no current entry.
-    void ChangeTask(std::string strName, std::string strSchedule, std::string strRunDay,
-                    std::string strRunTime, std::string strType, std::string strDetail);
+    void ChangeTask(std::string name, std::string schedule, std::string runDay,
+                    std::string runTime, std::string type, std::string detail);
     std::optional<std::size_t> FirstSelectedEntry() const;
 
     // Room for that many entries (at most the limit), so that a load does not move them.

@@ -88,7 +88,7 @@ TEST_F(DateTimeTest, ReadClockTakesTheTimeOfDayFirstAndTheRestFromASecondReading
     // The two readings fall either side of midnight on New Year's Eve.
     const SequenceClock clock({MakeMoment(2026, 12, 31, 23, 59, 59), MakeMoment(2027, 1, 1)});
     const core::ClockSnapshot snapshot = core::ReadClock(clock);
-    EXPECT_EQ(snapshot.dtmRefTime, Time(23, 59, 59));
+    EXPECT_EQ(snapshot.refTime, Time(23, 59, 59));
     EXPECT_EQ(snapshot.dtmNow, MakeMoment(2027, 1, 1));
     EXPECT_EQ(snapshot.intWeekday, 4);
     EXPECT_EQ(snapshot.intYear, 2027);

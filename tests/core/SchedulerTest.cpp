@@ -81,22 +81,22 @@ std::string Question(const std::string& name) {
 
 TEST_F(SchedulerTest, AnEmptyListGoesIdleAndRecomputesFiftyMinutesAndOneSecondAfterEachPass) {
     Start();
-    EXPECT_EQ(scheduler.intSecondsToRun(), 0);
+    EXPECT_EQ(scheduler.secondsToRun(), 0);
     EXPECT_EQ(timer.interval, 1000);
     TickAfterInterval(); // the first tick: no next task, then the first full pass
-    EXPECT_EQ(scheduler.intSecondsToRun(), core::Scheduler::kIdle);
+    EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
     EXPECT_EQ(timer.interval, 1000);
-    const core::TimeOfDay pass = scheduler.dtmRefTime();
+    const core::TimeOfDay pass = scheduler.refTime();
     TickAfterInterval(); // the next tick, one second later, slows down
     EXPECT_EQ(timer.interval, 60000);
-    EXPECT_EQ(scheduler.intIdleMinutes(), 1);
+    EXPECT_EQ(scheduler.idleMinutes(), 1);
     for (int minute = 2; minute <= 50; ++minute)
         TickAfterInterval();
-    EXPECT_EQ(scheduler.intIdleMinutes(), 50);
-    EXPECT_EQ(scheduler.dtmRefTime(), pass) << "no pass before the 51st idle tick";
+    EXPECT_EQ(scheduler.idleMinutes(), 50);
+    EXPECT_EQ(scheduler.refTime(), pass) << "no pass before the 51st idle tick";
     TickAfterInterval();
-    EXPECT_EQ(scheduler.intIdleMinutes(), 0);
-    EXPECT_EQ((scheduler.dtmRefTime() - pass).count(), 50 * 60 + 1);
+    EXPECT_EQ(scheduler.idleMinutes(), 0);
+    EXPECT_EQ((scheduler.refTime() - pass).count(), 50 * 60 + 1);
     EXPECT_EQ(timer.interval, 1000);
     EXPECT_TRUE(notifier.boxes.empty());
 }
@@ -107,15 +107,15 @@ TEST_F(SchedulerTest, AFullPassTakesTheEarlierOfEqualWaitsAndNeverAWaitOf3600) {
     list.InsertTask(Task("first", "Daily", "9:30AM"));
     list.InsertTask(Task("second", "Daily", "9:30AM"));
     scheduler.DoFullReordering();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(1));
-    EXPECT_EQ(scheduler.intSecondsToRun(), 1800);
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
+    EXPECT_EQ(scheduler.secondsToRun(), 1800);
 
     core::TaskList alone(notifier);
     core::Scheduler idle(alone, clock, timer, notifier, actions, messages, ask);
     alone.InsertTask(Task("in an hour", "Hourly", "10:00AM"));
     idle.DoFullReordering();
-    EXPECT_EQ(idle.intSecondsToRun(), core::Scheduler::kIdle);
-    EXPECT_FALSE(idle.objNextTask().has_value());
+    EXPECT_EQ(idle.secondsToRun(), core::Scheduler::kIdle);
+    EXPECT_FALSE(idle.nextTask().has_value());
 }
 
 TEST_F(SchedulerTest, TheWeighingLetsTheChangedEntryWinOnEqualWaits) {
@@ -124,20 +124,20 @@ TEST_F(SchedulerTest, TheWeighingLetsTheChangedEntryWinOnEqualWaits) {
     scheduler.DoFullReordering();
     list.AddTask("new", "Daily", "", "9:30AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(1));
-    EXPECT_EQ(scheduler.intSecondsToRun(), 1800);
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
+    EXPECT_EQ(scheduler.secondsToRun(), 1800);
 }
 
 TEST_F(SchedulerTest, TheWeighingKeepsTheNextTaskAtTheMomentItWasDue) {
     clock.SetNow(At(2026, 12, 14, 9, 50, 0));
     list.InsertTask(Task("soon", "Daily", "10:00AM"));
     scheduler.DoFullReordering();
-    ASSERT_EQ(scheduler.intSecondsToRun(), 600);
+    ASSERT_EQ(scheduler.secondsToRun(), 600);
     clock.SetNow(At(2026, 12, 14, 9, 55, 0));
     list.AddTask("later", "Daily", "", "10:30AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(0));
-    EXPECT_EQ(scheduler.intSecondsToRun(), 300) << "the wait counts from the new reference";
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
+    EXPECT_EQ(scheduler.secondsToRun(), 300) << "the wait counts from the new reference";
     TickUntil(At(2026, 12, 14, 9, 59, 59));
     EXPECT_TRUE(messages.posted.empty());
     TickUntil(At(2026, 12, 14, 10, 0, 0));
@@ -152,8 +152,8 @@ TEST_F(SchedulerTest, TheWeighingComparesWithWhatIsLeftOfTheKeptWait) {
     clock.SetNow(At(2026, 12, 14, 9, 59, 0)); // 60 s left of the kept wait
     list.AddTask("in two minutes", "Daily", "", "10:01AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(0));
-    EXPECT_EQ(scheduler.intSecondsToRun(), 60);
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
+    EXPECT_EQ(scheduler.secondsToRun(), 60);
 }
 
 TEST_F(SchedulerTest, ChangingTheNextTaskOrAddingOneOfItsNameMakesAFullPass) {
@@ -161,15 +161,15 @@ TEST_F(SchedulerTest, ChangingTheNextTaskOrAddingOneOfItsNameMakesAFullPass) {
     list.InsertTask(Task("twin", "Daily", "10:00AM"));
     list.InsertTask(Task("other", "Daily", "10:05AM"));
     scheduler.DoFullReordering();
-    ASSERT_EQ(scheduler.objNextTask(), list.idAt(0));
+    ASSERT_EQ(scheduler.nextTask(), list.idAt(0));
     list.AddTask("twin", "Daily", "", "11:30AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(0)) << "a full pass, not a weighing";
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(0)) << "a full pass, not a weighing";
     list.SetCurrent(0);
     list.ChangeTask("twin", "Daily", "", "11:00AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(1));
-    EXPECT_EQ(scheduler.intSecondsToRun(), 900);
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
+    EXPECT_EQ(scheduler.secondsToRun(), 900);
 }
 
 TEST_F(SchedulerTest, ExpiredTasksAtStartAreAskedOneByOneInListOrder) {
@@ -179,11 +179,11 @@ TEST_F(SchedulerTest, ExpiredTasksAtStartAreAskedOneByOneInListOrder) {
     Start();
     TickAfterInterval();
     EXPECT_EQ(Questions(), (std::vector<std::string>{Question("Backup"), Question("Report")}));
-    EXPECT_EQ(Entry(0).strStatus, "Successful");
-    EXPECT_EQ(Entry(1).strStatus, "Skipped");
-    EXPECT_EQ(Entry(1).strLastRun, core::DefaultText(clock.Now()));
+    EXPECT_EQ(Entry(0).status, "Successful");
+    EXPECT_EQ(Entry(1).status, "Skipped");
+    EXPECT_EQ(Entry(1).lastRun, core::DefaultText(clock.Now()));
     EXPECT_EQ(messages.posted, std::vector<std::string>{"hello"}) << "No starts nothing";
-    EXPECT_TRUE(scheduler.blnTaskRun());
+    EXPECT_TRUE(scheduler.hasRunTask());
     EXPECT_TRUE(ask.checked);
 }
 
@@ -193,7 +193,7 @@ TEST_F(SchedulerTest, ExpiredTasksRunWithoutAQuestionWhenTheBoxIsClear) {
     Start();
     TickAfterInterval();
     EXPECT_TRUE(Questions().empty());
-    EXPECT_EQ(Entry(0).strStatus, "Successful");
+    EXPECT_EQ(Entry(0).status, "Successful");
 }
 
 TEST_F(SchedulerTest, ASkipDoesNotCountAsARun) {
@@ -201,9 +201,9 @@ TEST_F(SchedulerTest, ASkipDoesNotCountAsARun) {
     notifier.answers = {false};
     Start();
     TickAfterInterval();
-    EXPECT_EQ(Entry(0).strStatus, "Skipped");
-    EXPECT_FALSE(scheduler.blnTaskRun());
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(0)) << "a skip keeps the next task";
+    EXPECT_EQ(Entry(0).status, "Skipped");
+    EXPECT_FALSE(scheduler.hasRunTask());
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(0)) << "a skip keeps the next task";
 }
 
 TEST_F(SchedulerTest, TwoTasksDueAtTheSameMinuteRunWithoutAQuestion) {
@@ -212,7 +212,7 @@ TEST_F(SchedulerTest, TwoTasksDueAtTheSameMinuteRunWithoutAQuestion) {
     list.InsertTask(Task("two", "Daily", "10:00AM", "Message", "second"));
     Start();
     TickAfterInterval();
-    ASSERT_EQ(scheduler.objNextTask(), list.idAt(0));
+    ASSERT_EQ(scheduler.nextTask(), list.idAt(0));
     ask.history.clear();
     TickUntil(At(2026, 12, 14, 10, 0, 0));
     EXPECT_EQ(messages.posted, (std::vector<std::string>{"first", "second"}));
@@ -226,12 +226,12 @@ TEST_F(SchedulerTest, ANextTaskTakenBeforeMidnightRunsAfterIt) {
     list.InsertTask(Task("quarter", "Every 15 Minutes", "12:00AM", "Message", "tick",
                          core::DefaultText(At(2026, 12, 14, 23, 50, 0))));
     scheduler.DoFullReordering();
-    ASSERT_EQ(scheduler.intSecondsToRun(), 600);
+    ASSERT_EQ(scheduler.secondsToRun(), 600);
     TickUntil(At(2026, 12, 15, 0, 4, 59));
     EXPECT_TRUE(messages.posted.empty());
     TickUntil(At(2026, 12, 15, 0, 5, 0));
     EXPECT_EQ(messages.posted, std::vector<std::string>{"tick"});
-    EXPECT_EQ(Entry(0).strLastRun, core::DefaultText(At(2026, 12, 15, 0, 5, 0)));
+    EXPECT_EQ(Entry(0).lastRun, core::DefaultText(At(2026, 12, 15, 0, 5, 0)));
 }
 
 TEST_F(SchedulerTest, ANegativeWaitRunsAtTheNextTickWithoutAQuestion) {
@@ -239,7 +239,7 @@ TEST_F(SchedulerTest, ANegativeWaitRunsAtTheNextTickWithoutAQuestion) {
     list.InsertTask(Task("quarter", "Every 15 Minutes", "9:00AM", "Message", "tick",
                          core::DefaultText(At(2026, 12, 14, 10, 0, 0))));
     scheduler.DoFullReordering();
-    ASSERT_LT(scheduler.intSecondsToRun(), 0);
+    ASSERT_LT(scheduler.secondsToRun(), 0);
     TickAfterInterval();
     EXPECT_EQ(messages.posted, std::vector<std::string>{"tick"});
     EXPECT_TRUE(Questions().empty());
@@ -252,8 +252,8 @@ TEST_F(SchedulerTest, RunNowRunsTheSelectedEntryAtOnceWithoutAQuestion) {
     scheduler.RunNow();
     EXPECT_EQ(messages.posted, std::vector<std::string>{"now"});
     EXPECT_TRUE(Questions().empty());
-    EXPECT_EQ(Entry(0).strStatus, "Successful");
-    EXPECT_TRUE(scheduler.blnTaskRun());
+    EXPECT_EQ(Entry(0).status, "Successful");
+    EXPECT_TRUE(scheduler.hasRunTask());
     EXPECT_EQ(timer.interval, 1000) << "followed by a full pass";
 }
 
@@ -290,8 +290,8 @@ TEST_P(RunnerOutcome, WritesTheMomentAndTheOutcome) {
     scheduler.RunNow();
     EXPECT_EQ(actions.calls, c.calls);
     EXPECT_EQ(messages.posted, c.posted);
-    EXPECT_EQ(Entry(0).strStatus, c.status);
-    EXPECT_EQ(Entry(0).strLastRun, core::DefaultText(clock.Now()))
+    EXPECT_EQ(Entry(0).status, c.status);
+    EXPECT_EQ(Entry(0).lastRun, core::DefaultText(clock.Now()))
         << "written before the start, kept when it fails";
     EXPECT_EQ(Reports(), c.reports);
 }
@@ -406,11 +406,11 @@ TEST_F(SchedulerTest, ANextTaskWhoseEntryWasDeletedReadsAsNone) {
     scheduler.DoFullReordering();
     list.Remove(0);
     scheduler.RunNextTaskNow();
-    EXPECT_EQ(scheduler.intSecondsToRun(), core::Scheduler::kIdle);
+    EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
     EXPECT_TRUE(messages.posted.empty());
     list.AddTask("soon", "Daily", "", "10:30AM", "Message", "m");
     scheduler.CompareCurTaskWithNextTaskToRun(); // names compared with none: a full pass
-    EXPECT_EQ(scheduler.objNextTask(), list.idAt(0));
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
 }
 
 struct DeleteCase {
@@ -436,7 +436,7 @@ TEST_P(DeleteTable, ChoosesTheNextCurrentEntryAndRecomputes) {
     const auto current = list.currentIndex();
     ASSERT_EQ(current.has_value(), c.current.has_value());
     if (current) {
-        EXPECT_EQ(list.at(*current).strName, *c.current);
+        EXPECT_EQ(list.at(*current).name, *c.current);
         EXPECT_EQ(list.FirstSelectedEntry(), current);
     }
     EXPECT_EQ(timer.restarts.size(), 1u) << "one full pass";
@@ -463,7 +463,7 @@ TEST_F(SchedulerTest, DeletingTheNextTaskWithNothingElseDueLeavesTheSchedulerIdl
     list.InsertTask(Task("soon", "Daily", "10:00AM"));
     scheduler.DoFullReordering();
     scheduler.OnDeleteTask();
-    EXPECT_EQ(scheduler.intSecondsToRun(), core::Scheduler::kIdle);
+    EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
     TickUntil(At(2026, 12, 14, 10, 5, 0));
     EXPECT_TRUE(messages.posted.empty());
 }

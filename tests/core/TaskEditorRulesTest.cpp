@@ -16,12 +16,12 @@
 namespace core {
 
 void PrintTo(const EditorTexts& t, std::ostream* os) {
-    std::string detail = t.strDetail;
+    std::string detail = t.detail;
     for (char& c : detail)
         if (c == kKeyboardSeparator)
             c = '|';
-    *os << "{" << t.strName << " / " << t.strSchedule << " / " << t.strRunDay << " / "
-        << t.strRunTime << " / " << t.strType << " / " << detail << "}";
+    *os << "{" << t.name << " / " << t.schedule << " / " << t.runDay << " / "
+        << t.runTime << " / " << t.type << " / " << detail << "}";
 }
 
 void PrintTo(const EditorFailure& f, std::ostream* os) {
@@ -169,24 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncodeCase{"DialogDefaults", [](EditorValues&) {}, ValidTexts()},
         EncodeCase{"TwelveAM", [](EditorValues& v) { v.cboAmPm = 0; },
-                   With([](EditorTexts& t) { t.strRunTime = "12:00AM"; })},
+                   With([](EditorTexts& t) { t.runTime = "12:00AM"; })},
         EncodeCase{"ZeroPM", [](EditorValues& v) { v.txtHH = "0"; },
-                   With([](EditorTexts& t) { t.strRunTime = "0:00PM"; })},
+                   With([](EditorTexts& t) { t.runTime = "0:00PM"; })},
         EncodeCase{"HourWithLeadingZeroKept", [](EditorValues& v) { v.txtHH = "07"; },
-                   With([](EditorTexts& t) { t.strRunTime = "07:00PM"; })},
+                   With([](EditorTexts& t) { t.runTime = "07:00PM"; })},
         EncodeCase{"MinuteNotPadded", [](EditorValues& v) { v.txtMM = "5"; },
-                   With([](EditorTexts& t) { t.strRunTime = "12:5PM"; })},
+                   With([](EditorTexts& t) { t.runTime = "12:5PM"; })},
         EncodeCase{"MinuteFiftyNine",
                    [](EditorValues& v) {
                        v.txtHH = "9";
                        v.txtMM = "59";
                        v.cboAmPm = 0;
                    },
-                   With([](EditorTexts& t) { t.strRunTime = "9:59AM"; })},
+                   With([](EditorTexts& t) { t.runTime = "9:59AM"; })},
         EncodeCase{"BlanksNotTrimmed", [](EditorValues& v) { v.txtHH = " 7"; },
-                   With([](EditorTexts& t) { t.strRunTime = " 7:00PM"; })},
+                   With([](EditorTexts& t) { t.runTime = " 7:00PM"; })},
         EncodeCase{"HalfHourRoundsToEvenTwelve", [](EditorValues& v) { v.txtHH = "12.5"; },
-                   With([](EditorTexts& t) { t.strRunTime = "12.5:00PM"; })},
+                   With([](EditorTexts& t) { t.runTime = "12.5:00PM"; })},
         EncodeCase{"Hour13", [](EditorValues& v) { v.txtHH = "13"; }, Hour()},
         EncodeCase{"HourRoundingTo13", [](EditorValues& v) { v.txtHH = "12.6"; }, Hour()},
         EncodeCase{"HourMinusOne", [](EditorValues& v) { v.txtHH = "-1"; }, Hour()},
@@ -223,13 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Every15Minutes",
                    [](EditorValues& v) { v.schedule = ScheduleOption::Every15Minutes; },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Every 15 Minutes";
-                       t.strRunDay = "";
+                       t.schedule = "Every 15 Minutes";
+                       t.runDay = "";
                    })},
         EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleOption::Hourly; },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Hourly";
-                       t.strRunDay = "";
+                       t.schedule = "Hourly";
+                       t.runDay = "";
                    })},
         EncodeCase{"DailyStillNeedsAValidHour",
                    [](EditorValues& v) {
@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Hour()},
         EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleOption::Daily; },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Daily";
-                       t.strRunDay = "";
+                       t.schedule = "Daily";
+                       t.runDay = "";
                    })},
         EncodeCase{"Weekly",
                    [](EditorValues& v) {
@@ -248,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.cboWeekday = 2;
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Weekly";
-                       t.strRunDay = "Wednesday";
+                       t.schedule = "Weekly";
+                       t.runDay = "Wednesday";
                    })},
         EncodeCase{"MonthlyKeepsTheSuffix",
                    [](EditorValues& v) {
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.cboDayInMonth = 20;
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Monthly";
-                       t.strRunDay = "21st";
+                       t.schedule = "Monthly";
+                       t.runDay = "21st";
                    })},
         EncodeCase{"MonthlyWithoutADayIsRejected",
                    [](EditorValues& v) {
@@ -268,19 +268,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EditorFailure{"Invalid date setting.", EditorPage::TaskSchedule,
                                  EditorControl::cboDayInMonth}},
         EncodeCase{"YearlyJanuary21", [](EditorValues& v) { v.cboDayInMonth2 = 20; },
-                   With([](EditorTexts& t) { t.strRunDay = "January 21"; })},
+                   With([](EditorTexts& t) { t.runDay = "January 21"; })},
         EncodeCase{"YearlyDecember31",
                    [](EditorValues& v) {
                        v.cboMonth = 11;
                        v.cboDayInMonth2 = 30;
                    },
-                   With([](EditorTexts& t) { t.strRunDay = "December 31"; })},
+                   With([](EditorTexts& t) { t.runDay = "December 31"; })},
         EncodeCase{"YearlyFebruary29InALeapYear",
                    [](EditorValues& v) {
                        v.cboMonth = 1;
                        v.cboDayInMonth2 = 28;
                    },
-                   With([](EditorTexts& t) { t.strRunDay = "February 29"; }), 2028},
+                   With([](EditorTexts& t) { t.runDay = "February 29"; }), 2028},
         EncodeCase{"YearlyFebruary29InACommonYear",
                    [](EditorValues& v) {
                        v.cboMonth = 1;
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.cboMonth = 1;
                        v.cboDayInMonth2 = 28;
                    },
-                   With([](EditorTexts& t) { t.strRunDay = "February 29"; }), 2000},
+                   With([](EditorTexts& t) { t.runDay = "February 29"; }), 2000},
         EncodeCase{"YearlyApril31InALeapYear",
                    [](EditorValues& v) {
                        v.cboMonth = 3;
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.cboMonth = 3;
                        v.cboDayInMonth2 = 29;
                    },
-                   With([](EditorTexts& t) { t.strRunDay = "April 30"; })},
+                   With([](EditorTexts& t) { t.runDay = "April 30"; })},
         EncodeCase{"YearlyWithoutADay", [](EditorValues& v) { v.cboDayInMonth2 = -1; },
                    YearlyDate()},
         EncodeCase{"YearlyWithoutAMonth", [](EditorValues& v) { v.cboMonth = -1; }, YearlyDate()},
@@ -327,8 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.chkWeekday = {false, true, false, false, false, false, true};
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Every week";
-                       t.strRunDay = "Tuesday,Sunday";
+                       t.schedule = "Every week";
+                       t.runDay = "Tuesday,Sunday";
                    })},
         EncodeCase{"EveryWeekAllDays",
                    [](EditorValues& v) {
@@ -336,8 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.chkWeekday.fill(true);
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Every week";
-                       t.strRunDay = "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday";
+                       t.schedule = "Every week";
+                       t.runDay = "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday";
                    })},
         EncodeCase{"EveryWeekNoDayBeforeName",
                    [](EditorValues& v) {
@@ -354,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.chkLastDay = true;
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Every month";
-                       t.strRunDay = "1st,Last day";
+                       t.schedule = "Every month";
+                       t.runDay = "1st,Last day";
                    })},
         EncodeCase{"EveryMonthAllThree",
                    [](EditorValues& v) {
@@ -363,8 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                        v.chkDay1 = v.chkDay15 = v.chkLastDay = true;
                    },
                    With([](EditorTexts& t) {
-                       t.strSchedule = "Every month";
-                       t.strRunDay = "1st,15th,Last day";
+                       t.schedule = "Every month";
+                       t.runDay = "1st,15th,Last day";
                    })},
         EncodeCase{"EveryMonthNoDayBeforeName",
                    [](EditorValues& v) {
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
     NameAndType, CheckAndEncodeTest,
     testing::Values(EncodeCase{"NameEmpty", [](EditorValues& v) { v.txtTask = ""; }, Name()},
                     EncodeCase{"NameOfBlanksAccepted", [](EditorValues& v) { v.txtTask = "   "; },
-                               With([](EditorTexts& t) { t.strName = "   "; })},
+                               With([](EditorTexts& t) { t.name = "   "; })},
                     EncodeCase{"NameBeforeCommandLine",
                                [](EditorValues& v) {
                                    v.txtTask = "";
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              EditorPage::TaskDetails, EditorControl::txtCmdLine}},
                     EncodeCase{"CommandLineStoredUntrimmed",
                                [](EditorValues& v) { v.txtCmdLine = " ls  -l "; },
-                               With([](EditorTexts& t) { t.strDetail = " ls  -l "; })},
+                               With([](EditorTexts& t) { t.detail = " ls  -l "; })},
                     EncodeCase{"MessageEmpty",
                                [](EditorValues& v) { v.type = TypeOption::Message; },
                                EditorFailure{"Please enter a message.", EditorPage::TaskDetails,
@@ -402,8 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    v.txtMsg = "Time for tea";
                                },
                                With([](EditorTexts& t) {
-                                   t.strType = "Message";
-                                   t.strDetail = "Time for tea";
+                                   t.type = "Message";
+                                   t.detail = "Time for tea";
                                })},
                     EncodeCase{"MessageWithEmptyCommandLine",
                                [](EditorValues& v) {
@@ -412,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    v.txtCmdLine = "";
                                },
                                With([](EditorTexts& t) {
-                                   t.strType = "Message";
-                                   t.strDetail = "x";
+                                   t.type = "Message";
+                                   t.detail = "x";
                                })},
                     EncodeCase{"KeyboardBothEmptyReportsTheKeys",
                                [](EditorValues& v) {
@@ -436,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    v.txtKeys = "^s";
                                },
                                With([](EditorTexts& t) {
-                                   t.strType = "Keyboard";
-                                   t.strDetail = "Active Window" + kSep + "^s";
+                                   t.type = "Keyboard";
+                                   t.detail = "Active Window" + kSep + "^s";
                                })},
                     EncodeCase{"KeyboardNamedWindow",
                                [](EditorValues& v) {
@@ -447,8 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    v.txtCmdLine = "";
                                },
                                With([](EditorTexts& t) {
-                                   t.strType = "Keyboard";
-                                   t.strDetail = "Untitled - Notepad" + kSep + "abc~";
+                                   t.type = "Keyboard";
+                                   t.detail = "Untitled - Notepad" + kSep + "abc~";
                                })}));
 
 // --- decoding --------------------------------------------------------------------------------

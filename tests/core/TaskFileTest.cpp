@@ -145,7 +145,7 @@ TEST_P(LoadTable, KeepsWhatWasReadAndReportsFailures) {
     file.LoadTaskList(list, notifier);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i)
-        names.push_back(list.at(i).strName);
+        names.push_back(list.at(i).name);
     EXPECT_EQ(names, c.names);
     if (c.error) {
         ASSERT_EQ(notifier.boxes.size(), 2u);
@@ -219,7 +219,7 @@ TEST_F(TaskFileTest, ALastLineWithoutLineEndStillCounts) {
     core::TaskList list(notifier);
     core::TaskFile(path_).LoadTaskList(list, notifier);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.at(1).strStatus, "New");
+    EXPECT_EQ(list.at(1).status, "New");
     EXPECT_TRUE(notifier.boxes.empty());
 }
 
@@ -233,9 +233,9 @@ TEST_F(TaskFileTest, NulBytesLongLinesAndUtf8SurviveARoundTrip) {
     core::TaskFile file(path_);
     file.LoadTaskList(list, notifier);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list.at(0).strName, nul);
-    EXPECT_EQ(list.at(0).strSchedule, longLine);
-    EXPECT_EQ(list.at(0).strRunDay, utf8);
+    EXPECT_EQ(list.at(0).name, nul);
+    EXPECT_EQ(list.at(0).schedule, longLine);
+    EXPECT_EQ(list.at(0).runDay, utf8);
     const std::string before = ReadBytes(path_);
     file.SaveTaskList(list, notifier);
     EXPECT_EQ(ReadBytes(path_), before);

@@ -30,10 +30,10 @@ TEST(TaskList, AddTaskAppendsANewEntryAndMakesItCurrentAndOnlySelected) {
                  std::string("Active Window") + core::kKeyboardSeparator + "^s");
     ASSERT_EQ(list.size(), 2u);
     const core::TaskEntry& added = list.at(1);
-    EXPECT_EQ(added.strName, "Keys");
-    EXPECT_EQ(added.strRunDay, "Monday,Friday");
-    EXPECT_EQ(added.strLastRun, "");
-    EXPECT_EQ(added.strStatus, "New");
+    EXPECT_EQ(added.name, "Keys");
+    EXPECT_EQ(added.runDay, "Monday,Friday");
+    EXPECT_EQ(added.lastRun, "");
+    EXPECT_EQ(added.status, "New");
     EXPECT_EQ(list.iconAt(1), 3);
     EXPECT_EQ(list.currentIndex(), 1u);
     EXPECT_EQ(list.FirstSelectedEntry(), 1u);
@@ -64,8 +64,8 @@ TEST(TaskList, ChangeTaskRewritesTheCurrentEntryInPlaceAndResetsItsRun) {
     EXPECT_EQ(list.iconAt(1), 1) << "Program becomes Message: icon 2 becomes 1";
     EXPECT_EQ(list.currentIndex(), 1u);
     EXPECT_EQ(list.FirstSelectedEntry(), 1u);
-    EXPECT_EQ(list.at(0).strName, "a");
-    EXPECT_EQ(list.at(2).strName, "c");
+    EXPECT_EQ(list.at(0).name, "a");
+    EXPECT_EQ(list.at(2).name, "c");
 }
 
 TEST(TaskList, ChangeToAnUnknownTypeKeepsTheIcon) {
@@ -90,8 +90,8 @@ TEST(TaskList, EntriesOfTheSameNameStayDistinct) {
     EXPECT_NE(list.idAt(0), list.idAt(1));
     list.SetCurrent(0);
     list.ChangeTask("twin", "Hourly", "", "1:00AM", "Program", "x");
-    EXPECT_EQ(list.at(0).strSchedule, "Hourly");
-    EXPECT_EQ(list.at(1).strSchedule, "Daily");
+    EXPECT_EQ(list.at(0).schedule, "Hourly");
+    EXPECT_EQ(list.at(1).schedule, "Daily");
 }
 
 TEST(TaskList, IdentitiesSurviveDeletionAndADeletedEntryReadsAsNone) {
@@ -104,7 +104,7 @@ TEST(TaskList, IdentitiesSurviveDeletionAndADeletedEntryReadsAsNone) {
     EXPECT_EQ(list.find(b), nullptr);
     EXPECT_FALSE(list.indexOf(b).has_value());
     ASSERT_NE(list.find(c), nullptr);
-    EXPECT_EQ(list.find(c)->strName, "c");
+    EXPECT_EQ(list.find(c)->name, "c");
     EXPECT_EQ(list.indexOf(c), 1u);
     list.InsertTask(Entry("d"));
     EXPECT_NE(list.idAt(2), b) << "identities are never reused";
@@ -141,7 +141,7 @@ TEST(TaskList, AFullListReportsAndLosesNothing) {
     list.AddTask("one too many", "Daily", "", "1:00AM", "Program", "x");
     list.InsertTask(Entry("and another"));
     EXPECT_EQ(list.size(), core::TaskList::kMaxEntries);
-    EXPECT_EQ(list.at(list.size() - 1).strName, "t32766");
+    EXPECT_EQ(list.at(list.size() - 1).name, "t32766");
     EXPECT_EQ(list.current(), lastId);
     ASSERT_EQ(notifier.boxes.size(), 2u);
     EXPECT_EQ(notifier.boxes[0].kind, FakeNotifier::Box::Error);

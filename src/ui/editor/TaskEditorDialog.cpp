@@ -454,12 +454,12 @@ void TaskEditorDialog::NewTask() {
     tabTask_->setCurrentIndex(kTaskDetailsPage);
 }
 
-void TaskEditorDialog::ChangeTask(const std::string& strName, const std::string& strSchedule,
-                                  const std::string& strRunDay, const std::string& strRunTime,
-                                  const std::string& strType, const std::string& strDetail) {
+void TaskEditorDialog::ChangeTask(const std::string& name, const std::string& schedule,
+                                  const std::string& runDay, const std::string& runTime,
+                                  const std::string& type, const std::string& detail) {
     NewTask();
     core::EditorValues v = values();
-    core::DecodeEntry({strName, strSchedule, strRunDay, strRunTime, strType, strDetail}, v);
+    core::DecodeEntry({name, schedule, runDay, runTime, type, detail}, v);
     setValues(v);
     blnNewTask_ = false;
 }
@@ -504,11 +504,11 @@ void TaskEditorDialog::OnOK() {
     const core::EditorTexts& t = std::get<core::EditorTexts>(outcome);
     try {
         if (blnNewTask_)
-            list_.AddTask(t.strName, t.strSchedule, t.strRunDay, t.strRunTime, t.strType,
-                          t.strDetail);
+            list_.AddTask(t.name, t.schedule, t.runDay, t.runTime, t.type,
+                          t.detail);
         else
-            list_.ChangeTask(t.strName, t.strSchedule, t.strRunDay, t.strRunTime, t.strType,
-                             t.strDetail);
+            list_.ChangeTask(t.name, t.schedule, t.runDay, t.runTime, t.type,
+                             t.detail);
         scheduler_.CompareCurTaskWithNextTaskToRun();
     } catch (const core::Error& error) {
         notifier_.ReportError(error);

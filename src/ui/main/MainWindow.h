@@ -66,9 +66,9 @@ public:
     // Add: prepare the editor for a new task and show it modally.
     std::function<void()> openNewTaskEditor;
     // Change: load the editor with the six texts of the first selected entry and show it modally.
-    std::function<void(const std::string& strName, const std::string& strSchedule,
-                       const std::string& strRunDay, const std::string& strRunTime,
-                       const std::string& strType, const std::string& strDetail)>
+    std::function<void(const std::string& name, const std::string& schedule,
+                       const std::string& runDay, const std::string& runTime,
+                       const std::string& type, const std::string& detail)>
         openChangeTaskEditor;
     std::function<void()> showHelp;
     std::function<void()> showAbout;

@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(e->edit("txtMsg")->text(), QStringLiteral("Time for tea"));
         QTest::mouseClick(e->get<QPushButton>("cmdCancel"), Qt::LeftButton);
         QVERIFY(!e->dialog.isVisible());
-        QCOMPARE(e->list.at(0).strStatus, "New");
+        QCOMPARE(e->list.at(0).status, "New");
 
         e->tabTask()->setCurrentIndex(1);
         e->dialog.NewTask();
@@ -302,7 +302,7 @@ private slots:
                                        "",
                                        "New"};
         QVERIFY(e->list.at(1) == expected);
-        QCOMPARE(e->list.at(0).strName, "other");
+        QCOMPARE(e->list.at(0).name, "other");
         QCOMPARE(e->list.currentIndex(), std::optional<std::size_t>(1));
         QCOMPARE(e->tabTask()->currentIndex(), 1);
     }
@@ -325,8 +325,8 @@ private slots:
                                        "Program", "/bin/true", "", "New"};
         QVERIFY(e->list.at(1) == expected);
         QCOMPARE(e->list.currentIndex(), std::optional<std::size_t>(1));
-        QCOMPARE(e->scheduler.objNextTask(), std::optional<core::EntryId>(e->list.idAt(1)));
-        QCOMPARE(e->scheduler.intSecondsToRun(), std::int16_t{600});
+        QCOMPARE(e->scheduler.nextTask(), std::optional<core::EntryId>(e->list.idAt(1)));
+        QCOMPARE(e->scheduler.secondsToRun(), std::int16_t{600});
     }
 
     void failedCheckShowsItsPageFocusesItsControlAndWritesNothing_data() {
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(e->list.size(), std::size_t{1});
         QVERIFY(e->list.at(0) == before);
         QVERIFY(e->timer.restarts.empty());
-        QVERIFY(!e->scheduler.objNextTask());
+        QVERIFY(!e->scheduler.nextTask());
     }
 
     void scheduleOptionsAreOneGroupAcrossInnerPages() {
@@ -717,7 +717,7 @@ private slots:
         QVERIFY(e->showActive());
         e->clickOK();
         QVERIFY(e->notifier.boxes.empty());
-        QCOMPARE(e->list.at(0).strDetail, "W" + kSep + keys);
+        QCOMPARE(e->list.at(0).detail, "W" + kSep + keys);
     }
 
     void neitherEnterNorEscapeIsBoundToAButton() {

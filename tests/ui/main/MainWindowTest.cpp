@@ -365,7 +365,7 @@ private slots:
         QVERIFY(h.actions.calls.empty());
         QVERIFY(h.messages.posted.empty());
         for (std::size_t i = 0; i < h.list.size(); ++i)
-            QCOMPARE(h.list.at(i).strLastRun, std::string());
+            QCOMPARE(h.list.at(i).lastRun, std::string());
         QCOMPARE(h.timer.restarts.size(), restarts);
         QVERIFY(h.notifier.boxes.empty());
     }
@@ -391,9 +391,9 @@ private slots:
         ClickEntry(*h.window, 1);
         QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
         QCOMPARE(h.actions.calls, Names{"start detail"});
-        QCOMPARE(h.list.at(1).strStatus, std::string("Successful"));
-        QCOMPARE(h.list.at(1).strLastRun, core::DefaultText(h.clock.Now()));
-        QCOMPARE(h.list.at(0).strStatus, std::string("New"));
+        QCOMPARE(h.list.at(1).status, std::string("Successful"));
+        QCOMPARE(h.list.at(1).lastRun, core::DefaultText(h.clock.Now()));
+        QCOMPARE(h.list.at(0).status, std::string("New"));
         QVERIFY(h.notifier.boxes.empty());
         QCOMPARE(h.timer.restarts.back(), 1000);
     }
@@ -406,7 +406,7 @@ private slots:
         h.LoadAndShow();
         QCOMPARE(h.timer.restarts, std::vector<int>{1000});
         QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
-        QVERIFY(!h.window->scheduler().objNextTask());
+        QVERIFY(!h.window->scheduler().nextTask());
 
         h.window->Tick();
 
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(h.notifier.boxes[0].text,
                  std::string("Task named \"Coffee\"should have been run. Run it now?"));
         QCOMPARE(h.messages.posted, Names{"Time for coffee"});
-        QCOMPARE(h.list.at(1).strStatus, std::string("Successful"));
+        QCOMPARE(h.list.at(1).status, std::string("Successful"));
         QVERIFY(h.window->chkAskYesNo->isChecked());
     }
 
@@ -525,9 +525,9 @@ private slots:
 
     void anUnchangedListIsWrittenBackByteForByte() {
         std::vector<core::TaskEntry> entries = Tasks(4);
-        entries[1].strLastRun = "12/15/2026 9:05:00 AM";
-        entries[1].strStatus = "Successful";
-        entries[2].strDetail = std::string("Active Window") + core::kKeyboardSeparator + "^s";
+        entries[1].lastRun = "12/15/2026 9:05:00 AM";
+        entries[1].status = "Successful";
+        entries[2].detail = std::string("Active Window") + core::kKeyboardSeparator + "^s";
         MainWindowHarness h(entries);
         const std::string before = h.TaskFileBytes();
         h.LoadAndShow();
