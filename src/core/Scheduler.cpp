@@ -95,8 +95,7 @@ void Scheduler::CarryWaitOver(TimeOfDay previousRefTime) {
     // task's moment. Once that moment has passed it is due without being expired.
     if (secondsToRun_ == kIdle || secondsToRun_ <= 0)
         return;
-    const std::int64_t left =
-        secondsToRun_ - SecondsSince(previousRefTime, snapshot_.refTime);
+    const std::int64_t left = secondsToRun_ - SecondsSince(previousRefTime, snapshot_.refTime);
     secondsToRun_ = left > 0 ? Saturate(left) : std::int16_t{-1};
 }
 

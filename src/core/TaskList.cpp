@@ -23,8 +23,7 @@ void TaskList::AddTask(std::string name, std::string schedule, std::string runDa
                        std::string runTime, std::string type, std::string detail) {
     try {
         Append(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
-                         std::move(runTime), std::move(type), std::move(detail), "",
-                         "New"});
+                         std::move(runTime), std::move(type), std::move(detail), "", "New"});
     } catch (const Error& error) {
         notifier_.ReportError(error);
     }
@@ -44,8 +43,13 @@ void TaskList::ChangeTask(std::string name, std::string schedule, std::string ru
     if (!index)
         throw Error(kInvalidCall, kErrorSource, "No task is current, so none can be changed");
     Item& item = items_[*index];
-    item.entry = TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
-                           std::move(runTime), std::move(type), std::move(detail), "",
+    item.entry = TaskEntry{std::move(name),
+                           std::move(schedule),
+                           std::move(runDay),
+                           std::move(runTime),
+                           std::move(type),
+                           std::move(detail),
+                           "",
                            "New"};
     if (const int icon = TypeIconIndex(item.entry.type))
         item.icon = icon;
@@ -77,8 +81,9 @@ std::optional<std::size_t> TaskList::indexOf(EntryId id) const {
     if (lastFound_ && *lastFound_ < items_.size() && items_[*lastFound_].id == id)
         return lastFound_;
     // Identities grow with the position, since entries are only appended.
-    const auto it = std::lower_bound(items_.begin(), items_.end(), id,
-                                     [](const Item& item, EntryId value) { return item.id < value; });
+    const auto it =
+        std::lower_bound(items_.begin(), items_.end(), id,
+                         [](const Item& item, EntryId value) { return item.id < value; });
     if (it == items_.end() || it->id != id)
         return std::nullopt;
     lastFound_ = static_cast<std::size_t>(it - items_.begin());

@@ -20,8 +20,8 @@ void PrintTo(const EditorTexts& t, std::ostream* os) {
     for (char& c : detail)
         if (c == kKeyboardSeparator)
             c = '|';
-    *os << "{" << t.name << " / " << t.schedule << " / " << t.runDay << " / "
-        << t.runTime << " / " << t.type << " / " << detail << "}";
+    *os << "{" << t.name << " / " << t.schedule << " / " << t.runDay << " / " << t.runTime << " / "
+        << t.type << " / " << detail << "}";
 }
 
 void PrintTo(const EditorFailure& f, std::ostream* os) {

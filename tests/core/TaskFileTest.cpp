@@ -63,8 +63,9 @@ core::TaskEntry TwoEntryFirst() {
     return {"Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE", "", "New"};
 }
 core::TaskEntry TwoEntrySecond() {
-    return {"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
-            std::string("Active Window\x01^s"), "", "New"};
+    return {"Save work", "Every month", "1st,Last day",
+            "9:05AM",    "Keyboard",    std::string("Active Window\x01^s"),
+            "",          "New"};
 }
 
 TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
@@ -112,12 +113,14 @@ TEST_F(TaskFileTest, TheEmptyListIsTheTwentyFiveByteFile) {
 
 struct LoadCase {
     const char* what;
-    std::optional<std::string> bytes; // none: no file at all
-    std::vector<std::string> names;   // entries kept, in order
+    std::optional<std::string> bytes;  // none: no file at all
+    std::vector<std::string> names;    // entries kept, in order
     std::optional<std::int32_t> error; // the report's number, when one is shown
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LoadTable : public TaskFileTest, public testing::WithParamInterface<LoadCase> {};
 
@@ -165,36 +168,54 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyFile", "", {}, core::kInputPastEnd},
         LoadCase{"EndsBeforeTheCountLine", File({kHeader}), {}, core::kInputPastEnd},
         LoadCase{"CountThreeWithTwoBlocks",
-                 File(Concat({{kHeader, "3"}, Block("a"), Block("b")})), {"a", "b"},
+                 File(Concat({{kHeader, "3"}, Block("a"), Block("b")})),
+                 {"a", "b"},
                  core::kInputPastEnd},
         LoadCase{"PartBlockIsDropped",
-                 File(Concat({{kHeader, "2"}, Block("a"), {"b", "Daily", ""}})), {"a"},
+                 File(Concat({{kHeader, "2"}, Block("a"), {"b", "Daily", ""}})),
+                 {"a"},
                  core::kInputPastEnd},
         LoadCase{"CountOneWithTwoBlocksReadsOne",
-                 File(Concat({{kHeader, "1"}, Block("a"), Block("b")})), {"a"}, std::nullopt},
+                 File(Concat({{kHeader, "1"}, Block("a"), Block("b")})),
+                 {"a"},
+                 std::nullopt},
         LoadCase{"CountZero", File({kHeader, "0"}), {}, std::nullopt},
         LoadCase{"HeaderOfAnotherCase",
-                 File(Concat({{"quibex (version 1.0)", "1"}, Block("a")})), {"a"}, std::nullopt},
+                 File(Concat({{"quibex (version 1.0)", "1"}, Block("a")})),
+                 {"a"},
+                 std::nullopt},
         LoadCase{"OnlyTheWordCounts",
-                 File(Concat({{"QUIBEX (Version 2.0)", "1"}, Block("a")})), {"a"}, std::nullopt},
+                 File(Concat({{"QUIBEX (Version 2.0)", "1"}, Block("a")})),
+                 {"a"},
+                 std::nullopt},
         LoadCase{"HeaderFieldEndsAtAComma",
-                 File(Concat({{"  Quibex,whatever", "1"}, Block("a")})), {"a"}, std::nullopt},
+                 File(Concat({{"  Quibex,whatever", "1"}, Block("a")})),
+                 {"a"},
+                 std::nullopt},
         LoadCase{"HeaderQuibe", File(Concat({{"Quibe", "1"}, Block("a")})), {}, std::nullopt},
         LoadCase{"HeaderTasks", File(Concat({{"Tasks", "1"}, Block("a")})), {}, std::nullopt},
-        LoadCase{"CountNotANumber", File(Concat({{kHeader, "abc"}, Block("a")})), {},
+        LoadCase{"CountNotANumber",
+                 File(Concat({{kHeader, "abc"}, Block("a")})),
+                 {},
                  core::kTypeMismatch},
-        LoadCase{"CountEmpty", File(Concat({{kHeader, ""}, Block("a")})), {},
+        LoadCase{"CountEmpty", File(Concat({{kHeader, ""}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{
+            "CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{"CountWithFraction",
+                 File(Concat({{kHeader, "1.5"}, Block("a")})),
+                 {},
                  core::kTypeMismatch},
-        LoadCase{"CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {},
-                 core::kTypeMismatch},
-        LoadCase{"CountWithFraction", File(Concat({{kHeader, "1.5"}, Block("a")})), {},
-                 core::kTypeMismatch},
-        LoadCase{"CountBeyondTheLimit", File(Concat({{kHeader, "32768"}, Block("a")})), {},
+        LoadCase{"CountBeyondTheLimit",
+                 File(Concat({{kHeader, "32768"}, Block("a")})),
+                 {},
                  core::kOverflow},
         LoadCase{"CountFarBeyondTheLimit",
-                 File(Concat({{kHeader, "99999999999999999999999"}, Block("a")})), {},
+                 File(Concat({{kHeader, "99999999999999999999999"}, Block("a")})),
+                 {},
                  core::kOverflow},
-        LoadCase{"CountWithBlanksAround", File(Concat({{kHeader, " 1 "}, Block("a")})), {"a"},
+        LoadCase{"CountWithBlanksAround",
+                 File(Concat({{kHeader, " 1 "}, Block("a")})),
+                 {"a"},
                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -272,7 +293,9 @@ struct BackupCase {
     bool keptAsBackup;
 };
 
-void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BackupCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BackupTable : public TaskFileTest, public testing::WithParamInterface<BackupCase> {};
 
@@ -299,11 +322,10 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackupTable,
-    testing::Values(
-        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
-        BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
-        BackupCase{"BadCount", File({kHeader, "lots"}), true},
-        BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false}),
+    testing::Values(BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
+                    BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
+                    BackupCase{"BadCount", File({kHeader, "lots"}), true},
+                    BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TaskFileTest, NoFileMeansNoBackup) {

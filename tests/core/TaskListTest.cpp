@@ -7,9 +7,9 @@ namespace {
 
 using testing_support::FakeNotifier;
 
-core::TaskEntry Entry(std::string name, std::string type = "Program",
-                      std::string lastRun = "", std::string status = "New") {
-    return {std::move(name), "Daily", "", "9:05AM", std::move(type), "detail",
+core::TaskEntry Entry(std::string name, std::string type = "Program", std::string lastRun = "",
+                      std::string status = "New") {
+    return {std::move(name),    "Daily",          "", "9:05AM", std::move(type), "detail",
             std::move(lastRun), std::move(status)};
 }
 
@@ -59,8 +59,8 @@ TEST(TaskList, ChangeTaskRewritesTheCurrentEntryInPlaceAndResetsItsRun) {
     list.InsertTask(Entry("c"));
     list.SetCurrent(1);
     list.ChangeTask("b2", "Hourly", "", "10:00AM", "Message", "hello");
-    EXPECT_EQ(list.at(1), (core::TaskEntry{"b2", "Hourly", "", "10:00AM", "Message", "hello", "",
-                                           "New"}));
+    EXPECT_EQ(list.at(1),
+              (core::TaskEntry{"b2", "Hourly", "", "10:00AM", "Message", "hello", "", "New"}));
     EXPECT_EQ(list.iconAt(1), 1) << "Program becomes Message: icon 2 becomes 1";
     EXPECT_EQ(list.currentIndex(), 1u);
     EXPECT_EQ(list.FirstSelectedEntry(), 1u);

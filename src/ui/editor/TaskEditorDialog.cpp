@@ -504,11 +504,9 @@ void TaskEditorDialog::OnOK() {
     const core::EditorTexts& t = std::get<core::EditorTexts>(outcome);
     try {
         if (blnNewTask_)
-            list_.AddTask(t.name, t.schedule, t.runDay, t.runTime, t.type,
-                          t.detail);
+            list_.AddTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
         else
-            list_.ChangeTask(t.name, t.schedule, t.runDay, t.runTime, t.type,
-                             t.detail);
+            list_.ChangeTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
         scheduler_.CompareCurTaskWithNextTaskToRun();
     } catch (const core::Error& error) {
         notifier_.ReportError(error);

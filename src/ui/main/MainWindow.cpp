@@ -244,8 +244,8 @@ void MainWindow::Change() {
     // Copies: a tick may rewrite the entry while the editor is open.
     const core::TaskEntry entry = list.at(*selected);
     if (openChangeTaskEditor)
-        openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime,
-                             entry.type, entry.detail);
+        openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
+                             entry.detail);
 }
 
 void MainWindow::RunNow() {
