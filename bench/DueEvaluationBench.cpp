@@ -1,9 +1,21 @@
+// One full judging pass over 32,767 entries of every kind beside a loop that only touches the
+// texts the judging reads, and the scheduler's first tick over 32,767 never-due entries (what
+// the program does one second after start) beside the same touch of that list. The ratios are
+// printed after the table.
+//
+// Usage: build/bench/due_evaluation_bench [--benchmark_repetitions=9
+//        --benchmark_enable_random_interleaving=true]
+
 #include "ClockSnapshot.h"
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "Error.h"
+#include "RatioReport.h"
+#include "Scheduler.h"
 #include "TaskEntry.h"
 #include "support/FakeClock.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeTaskActions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,8 +92,7 @@ void FullJudgingPass(benchmark::State& state) {
 }
 
 // Reads every character of the four texts that the judging reads, and nothing more.
-void BaselineReadTexts(benchmark::State& state) {
-    const auto& list = List();
+void TouchTexts(benchmark::State& state, const std::vector<core::TaskEntry>& list) {
     for (auto _ : state) {
         unsigned sum = 0;
         for (const core::TaskEntry& entry : list) {
@@ -93,12 +104,70 @@ void BaselineReadTexts(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
+}
+
+void BaselineReadTexts(benchmark::State& state) {
+    TouchTexts(state, List());
+}
+
+// The entries of bench/startup/measure.sh: weekly, three days away, the three types in turn.
+std::vector<core::TaskEntry> MakeNeverDueList() {
+    const char* types[] = {"Program", "Message", "Keyboard"};
+    const char* details[] = {"/bin/true ", "Message number ", "Active Window\x01^s"};
+    std::vector<core::TaskEntry> list;
+    list.reserve(kEntries);
+    for (int i = 1; i <= kEntries; ++i) {
+        const std::size_t type = static_cast<std::size_t>(i - 1) % 3;
+        list.push_back({"Task number " + std::to_string(i), "Weekly", "Monday", "9:05AM",
+                        types[type], details[type] + (type == 2 ? "" : std::to_string(i)),
+                        "12/18/2026 9:05:00 AM", "Successful"});
+    }
+    return list;
+}
+
+const std::vector<core::TaskEntry>& NeverDueList() {
+    static const std::vector<core::TaskEntry> list = MakeNeverDueList();
+    return list;
+}
+
+void BaselineReadTextsNeverDue(benchmark::State& state) {
+    TouchTexts(state, NeverDueList());
+}
+
+// The load step's reset, then the first tick: with no next task yet it makes one full pass.
+void FirstTickNeverDue(benchmark::State& state) {
+    testing_support::FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (const core::TaskEntry& entry : NeverDueList())
+        list.InsertTask(entry);
+    const testing_support::FakeClock clock(core::MakeMoment(2026, 12, 18, 10, 14, 27));
+    testing_support::FakeTimer timer;
+    testing_support::FakeTaskActions actions;
+    testing_support::FakeMessageSink messages;
+    testing_support::FakeAskBeforeRun ask;
+    core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
+    for (auto _ : state) {
+        scheduler.SetRefTimeNow();
+        scheduler.Reset();
+        scheduler.Tick();
+    }
+    if (scheduler.secondsToRun() != core::Scheduler::kIdle || !notifier.boxes.empty() ||
+        !messages.posted.empty())
+        state.SkipWithError("an entry was due or could not be judged");
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
 BENCHMARK(BaselineReadTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullJudgingPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BaselineReadTextsNeverDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstTickNeverDue)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {{"FullJudgingPass", "BaselineReadTexts", "full pass vs text touch"},
+         {"FirstTickNeverDue", "BaselineReadTextsNeverDue", "first tick vs text touch"}});
+}
