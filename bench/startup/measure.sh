@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# The main window's figures with a task file of 32,767 entries against an empty one: time from
-# start to the window shown, peak memory (RSS), and the time of every switch between two view
-# styles. Runs the real program on a private Xvfb. Usage: bench/startup/measure.sh [build dir]
-# (default: build). Prints one line per figure.
+# The main window's figures with a task file of 32,767 never-due entries against an empty one,
+# on a private Xvfb with the real program, timed from X events by startup_probe (built beside
+# the benchmarks): wall time from exec to the main window's map and first paint, the process's
+# CPU time at the first paint, RSS 3 s after the first paint, the CPU time of the first tick
+# (the CPU used between 0.4 s and 3 s after the first paint, where only the first tick runs),
+# and the close (SIGTERM to exit) beside a raw write + fsync + rename of the same bytes in the
+# same folder. Runs are interleaved (empty and full in turn, the order swapped each round);
+# figures are medians, printed with their ratios. Then, unless QUIBEX_BENCH_SWITCHES=0, the
+# time of every switch between two view styles.
+#
+# Usage: bench/startup/measure.sh [build dir]   (default: build; use a Release build)
+# Environment: QUIBEX_BENCH_RUNS (rounds, default 7), QUIBEX_BENCH_DIR (parent of the work
+# folder, default the temporary folder: put it on the disk the task file lives on),
+# QUIBEX_BENCH_VERBOSE=1 (print each run's line).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
-[ -x "$build/src/app/quibex" ] || { echo "no program at $build/src/app/quibex" >&2; exit 1; }
+build=$(cd "${1:-$root/build}" && pwd)
+program=$build/src/app/quibex
+probe=$build/bench/startup_probe
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+[ -x "$probe" ] || { echo "no startup_probe at $probe (build the benchmarks)" >&2; exit 1; }
 if [ -z "${DISPLAY:-}" ] || [ -z "${QUIBEX_BENCH_ON_XVFB:-}" ]; then
   export QUIBEX_BENCH_ON_XVFB=1
   exec "$root/tests/support/with-xvfb.sh" "$0" "$build"
@@ -15,11 +28,12 @@ fi
 
 runs=${QUIBEX_BENCH_RUNS:-7}
 caption="Quibex Task Scheduler 1.0"
-work=$(mktemp -d)
+work=$(mktemp -d "${QUIBEX_BENCH_DIR:-${TMPDIR:-/tmp}}/quibex-startup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QUIBEX_TRACE=1
+export XDG_RUNTIME_DIR="$work/runtime"
+unset QUIBEX_TRACE
 
 # Task files: never due while measured (weekly, three days away), the three types in turn.
 day=$(LC_ALL=C date -d '+3 days' +%A)
@@ -38,73 +52,118 @@ make_task_file() {
   }' >"$2"
 }
 
-# One start: prints "<ms to shown> <peak RSS kB>", and with switches also the switch lines.
+# One folder per list, the program copied in once (the task file lives beside it).
+for entries in 0 32767; do
+  mkdir -p "$work/run-$entries"
+  cp "$program" "$work/run-$entries/quibex"
+  make_task_file "$entries" "$work/tasks-$entries"
+  : >"$work/results-$entries"
+done
+: >"$work/raw-save"
+
+# One start and close: appends the probe's line of name=value pairs to the list's results.
 run_once() {
-  local entries=$1 switches=$2 folder="$work/run-$1"
-  rm -rf "$folder"
+  local entries=$1 folder="$work/run-$1"
+  rm -rf "$folder/config" "$folder"/quibex.task*
   mkdir -p "$folder/config"
-  cp "$build/src/app/quibex" "$folder/quibex"
   cp "$work/tasks-$entries" "$folder/quibex.task"
-  local start
-  start=$(date +%s%N)
-  XDG_CONFIG_HOME="$folder/config" /usr/bin/time -v -o "$folder/time" "$folder/quibex" \
-    2>"$folder/trace" &
-  local pid=$!
-  local shown=""
-  for _ in $(seq 1 300); do
-    shown=$(awk '$1 == "quibex-trace" && $2 == "shown" { print $3 }' "$folder/trace")
-    [ -n "$shown" ] && break
-    sleep 0.05
-  done
-  [ -n "$shown" ] || { echo "the window was not shown" >&2; kill "$(pgrep -P "$pid")"; return 1; }
-  if [ "$switches" = yes ]; then
-    sleep 1
-    local wid
-    wid=$(xdotool search --name "^$caption\$" | head -1)
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    # Every ordered pair once, starting from View Details.
-    local from=3 count=0
-    for to in 0 1 0 2 0 3 1 2 1 3 2 3; do
-      [ "$to" = "$from" ] && continue
-      xdotool mousemove $((X + 296)) $((Y + 26)) click 1
-      sleep 0.3
-      local steps=$((to - from)) key=Down
-      [ "$steps" -lt 0 ] && steps=$((-steps)) && key=Up
-      for _ in $(seq 1 "$steps"); do xdotool key "$key"; done
-      xdotool key Return
-      count=$((count + 1))
-      for _ in $(seq 1 100); do
-        [ "$(grep -c 'quibex-trace view' "$folder/trace")" -ge "$count" ] && break
-        sleep 0.05
-      done
-      from=$to
-    done
-  fi
-  # SIGTERM closes the program as its close box does; /usr/bin/time then writes its report.
-  kill -TERM "$(pgrep -P "$pid")"
-  wait "$pid" || true
-  local rss
-  rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$folder/time")
-  echo "$(((shown - start) / 1000000)) $rss"
-  awk '$2 == "view" { printf "switch %d %d %.1f\n", $3, $4, $5 / 1e6 }' "$folder/trace"
+  local line
+  line=$(XDG_CONFIG_HOME="$folder/config" "$probe" run --name "$caption" --settle 400 \
+    --hold 3000 -- "$folder/quibex" 2>"$folder/stderr") || {
+    echo "run with $entries entries failed:" >&2
+    cat "$folder/stderr" >&2
+    return 1
+  }
+  # Nothing was due, so the close must have written back the very same bytes.
+  cmp -s "$work/tasks-$entries" "$folder/quibex.task" ||
+    echo "warning: the task file with $entries entries changed at close" >&2
+  [ "${QUIBEX_BENCH_VERBOSE:-}" = 1 ] && echo "  $entries: $line" >&2
+  echo "$line" >>"$work/results-$entries"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-make_task_file 0 "$work/tasks-0"
-make_task_file 32767 "$work/tasks-32767"
-for entries in 0 32767; do
-  : >"$work/results-$entries"
-  for _ in $(seq 1 "$runs"); do run_once "$entries" no >>"$work/results-$entries"; done
-  echo "entries $entries: start to shown $(cut -d' ' -f1 "$work/results-$entries" | median) ms" \
-    "(median of $runs), peak RSS $(cut -d' ' -f2 "$work/results-$entries" | median) kB"
+for round in $(seq 1 "$runs"); do
+  if [ $((round % 2)) = 1 ]; then order="0 32767"; else order="32767 0"; fi
+  for entries in $order; do run_once "$entries"; done
+  # The physical cost of the close's save, in the same folder, between the same runs.
+  "$probe" save "$work/run-32767/quibex.task" 1 >>"$work/raw-save"
 done
-empty=$(cut -d' ' -f1 "$work/results-0" | median)
-full=$(cut -d' ' -f1 "$work/results-32767" | median)
-echo "start-up ratio full/empty: $(awk -v a="$full" -v b="$empty" 'BEGIN { printf "%.2f", a / b }')"
-echo "RSS difference: $(( ($(cut -d' ' -f2 "$work/results-32767" | median) - \
-  $(cut -d' ' -f2 "$work/results-0" | median)) / 1024 )) MB"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of one field over a list's runs.
+field() {
+  tr ' ' '\n' <"$work/results-$2" | awk -F= -v k="$1" '$1 == k { print $2 }' | median
+}
+# The median of a difference of two fields over a list's runs.
+span() {
+  awk -v a="$1" -v b="$2" '{
+    for (i = 1; i <= NF; i++) { split($i, p, "="); v[p[1]] = p[2] }
+    print v[a] - v[b]
+  }' "$work/results-$3" | median
+}
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+
+for entries in 0 32767; do
+  for key in map_ms paint_ms cpu_paint_ms rss_kb close_ms cpu_total_ms; do
+    eval "${key}_$entries=$(field "$key" "$entries")"
+  done
+  eval "tick_$entries=$(span cpu_hold_ms cpu_settled_ms "$entries")"
+done
+raw=$(median <"$work/raw-save")
+
+echo "start-up, 32767 never-due entries vs an empty list (medians of $runs interleaved runs):"
+printf '  %-34s %8s ms vs %8s ms  %sx\n' \
+  "wall time, exec to map" "$map_ms_32767" "$map_ms_0" "$(calc %.2f "$map_ms_32767 / $map_ms_0")" \
+  "wall time, exec to first paint" "$paint_ms_32767" "$paint_ms_0" \
+  "$(calc %.2f "$paint_ms_32767 / $paint_ms_0")" \
+  "CPU time, exec to first paint" "$cpu_paint_ms_32767" "$cpu_paint_ms_0" \
+  "$(calc %.2f "$cpu_paint_ms_32767 / $cpu_paint_ms_0")"
+printf '  %-34s %8s kB vs %8s kB  +%s MB\n' "RSS 3 s after the first paint" "$rss_kb_32767" \
+  "$rss_kb_0" "$(calc %.1f "($rss_kb_32767 - $rss_kb_0) / 1024")"
+printf '  %-34s %8s ms vs %8s ms  +%s ms CPU\n' "CPU time of the first tick" "$tick_32767" \
+  "$tick_0" "$(calc %.2f "$tick_32767 - $tick_0")"
+printf '  %-34s %8s ms vs %8s ms  +%s ms, raw write + fsync + rename %s ms (%sx)\n' \
+  "close, SIGTERM to exit" "$close_ms_32767" "$close_ms_0" \
+  "$(calc %.1f "$close_ms_32767 - $close_ms_0")" "$raw" \
+  "$(calc %.2f "($close_ms_32767 - $close_ms_0) / $raw")"
+printf '  %-34s %8s ms vs %8s ms  %sx\n' "CPU time of the whole run" "$cpu_total_ms_32767" \
+  "$cpu_total_ms_0" "$(calc %.2f "$cpu_total_ms_32767 / $cpu_total_ms_0")"
+
+[ "${QUIBEX_BENCH_SWITCHES:-1}" = 0 ] && exit 0
+
+# View switches: the program reports each switch's time with QUIBEX_TRACE set.
+switches() {
+  local entries=$1 folder="$work/run-$1"
+  rm -rf "$folder/config" "$folder"/quibex.task*
+  mkdir -p "$folder/config"
+  cp "$work/tasks-$entries" "$folder/quibex.task"
+  QUIBEX_TRACE=1 XDG_CONFIG_HOME="$folder/config" "$folder/quibex" 2>"$folder/trace" &
+  local pid=$!
+  local wid
+  wid=$(xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # Every ordered pair once, starting from View Details.
+  local from=3 count=0
+  for to in 0 1 0 2 0 3 1 2 1 3 2 3; do
+    [ "$to" = "$from" ] && continue
+    xdotool mousemove $((X + 296)) $((Y + 26)) click 1
+    sleep 0.3
+    local steps=$((to - from)) key=Down
+    [ "$steps" -lt 0 ] && steps=$((-steps)) && key=Up
+    for _ in $(seq 1 "$steps"); do xdotool key "$key"; done
+    xdotool key Return
+    count=$((count + 1))
+    for _ in $(seq 1 100); do
+      [ "$(grep -c 'quibex-trace view' "$folder/trace")" -ge "$count" ] && break
+      sleep 0.05
+    done
+    from=$to
+  done
+  kill -TERM "$pid"
+  wait "$pid" || true
+  awk '$2 == "view" { printf "  %d %d %.1f\n", $3, $4, $5 / 1e6 }' "$folder/trace"
+}
 for entries in 0 32767; do
   echo "view switches with $entries entries (from to ms):"
-  run_once "$entries" yes | grep '^switch' | sed 's/^switch /  /'
+  switches "$entries"
 done
