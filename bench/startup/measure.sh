@@ -121,10 +121,9 @@ printf '  %-34s %8s kB vs %8s kB  +%s MB\n' "RSS 3 s after the first paint" "$rs
   "$rss_kb_0" "$(calc %.1f "($rss_kb_32767 - $rss_kb_0) / 1024")"
 printf '  %-34s %8s ms vs %8s ms  +%s ms CPU\n' "CPU time of the first tick" "$tick_32767" \
   "$tick_0" "$(calc %.2f "$tick_32767 - $tick_0")"
-printf '  %-34s %8s ms vs %8s ms  +%s ms, raw write + fsync + rename %s ms (%sx)\n' \
+printf '  %-34s %8s ms vs %8s ms  +%s ms; raw write + fsync + rename %s ms, + 5 ms = %s ms\n' \
   "close, SIGTERM to exit" "$close_ms_32767" "$close_ms_0" \
-  "$(calc %.1f "$close_ms_32767 - $close_ms_0")" "$raw" \
-  "$(calc %.2f "($close_ms_32767 - $close_ms_0) / $raw")"
+  "$(calc %.1f "$close_ms_32767 - $close_ms_0")" "$raw" "$(calc %.1f "$raw + 5")"
 printf '  %-34s %8s ms vs %8s ms  %sx\n' "CPU time of the whole run" "$cpu_total_ms_32767" \
   "$cpu_total_ms_0" "$(calc %.2f "$cpu_total_ms_32767 / $cpu_total_ms_0")"
 
