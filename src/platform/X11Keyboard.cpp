@@ -16,10 +16,13 @@ void X11Keyboard::ActivateWindow(const std::string& title, std::stop_token stop)
 }
 
 void X11Keyboard::SendKeys(const std::string& keys, std::stop_token stop) {
-    const std::vector<core::KeyStroke> strokes = core::ParseSendKeys(keys);
+    TypeStrokes(core::ParseSendKeys(keys), stop);
+}
+
+void X11Keyboard::TypeStrokes(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
     ErrorTrap trap;
     const Connection connection(displayName_);
-    TypeStrokes(connection, strokes, stop);
+    platform::TypeStrokes(connection, strokes, stop);
 }
 
 } // namespace platform

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SendKeys.h"
+
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +28,8 @@ public:
     // from the keymap go on key codes bound for the while, and those are taken back only once
     // the window's client has handled the keys (when it answers pings, within a bound).
     void SendKeys(const std::string& keys, std::stop_token stop = {});
+    // The same with a sequence parsed already.
+    void TypeStrokes(const std::vector<core::KeyStroke>& strokes, std::stop_token stop = {});
 
 private:
     std::string displayName_;
