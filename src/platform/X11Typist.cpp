@@ -158,8 +158,7 @@ public:
                         FailInvalidCall("No free key code to type " + core::DescribeStroke(stroke));
                     if (bindings.size() == spareCodes_.size()) {
                         TypeSegment(segment, bindings);
-                        if (stop_.stop_requested())
-                            FailInvalidCall("Typing was stopped before the end of the keys");
+                        FailIfStopped();
                         segment.clear();
                         bindings.clear();
                     }
@@ -171,9 +170,17 @@ public:
             segment.push_back(planned);
         }
         TypeSegment(segment, bindings);
+        FailIfStopped();
     }
 
 private:
+    // A stop cuts the wait for the receiver short: it may not have read the keys on the spare
+    // codes before they were taken back, so the typing cannot count as done.
+    void FailIfStopped() const {
+        if (stop_.stop_requested())
+            FailInvalidCall("Typing was stopped before the window had read the keys");
+    }
+
     // Letters inverted by a locked Caps Lock would turn "aB" into "Ab"; it is unlocked while
     // we type and locked again afterwards.
     class CapsLockRelease {
