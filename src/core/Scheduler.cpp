@@ -191,11 +191,10 @@ void Scheduler::RunNextTaskNow() {
                 throw Error(kInvalidCall, kErrorSource,
                             "The keyboard task has no window title separator");
             const std::string title = detail.substr(0, separator);
-            if (title != kActiveWindow)
-                actions_.ActivateWindow(title);
-            actions_.SendKeys(detail.substr(separator + 1));
+            actions_.SendKeysToWindow(title != kActiveWindow ? std::optional(title) : std::nullopt,
+                                      detail.substr(separator + 1), KeyboardOutcome(*id));
         }
-        if (type == kProgram || type == kMessage || type == kKeyboard) {
+        if (type == kProgram || type == kMessage) {
             if (TaskEntry* ran = list_.find(*id)) {
                 ran->status = "Successful";
                 list_.NotifyChanged(*id);
@@ -203,25 +202,42 @@ void Scheduler::RunNextTaskNow() {
         }
         nextTask_.reset();
     } catch (const Error& error) {
-        TaskEntry* entry = id ? list_.find(*id) : nullptr;
-        switch (error.number) {
-        case kFileNotFound:
-            if (entry) {
-                const std::string detail = entry->detail;
-                messages_.PostTaskMessage("Cannot run command line: " + detail);
-            }
-            [[fallthrough]];
-        case kInvalidCall:
-            if ((entry = id ? list_.find(*id) : nullptr)) {
-                entry->status = "Unsuccessful";
-                list_.NotifyChanged(*id);
-            }
-            break;
-        default:
-            notifier_.ReportError(error);
-            break;
-        }
+        RecordFailure(id, error);
     }
+}
+
+void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
+    TaskEntry* entry = id ? list_.find(*id) : nullptr;
+    switch (error.number) {
+    case kFileNotFound:
+        if (entry) {
+            const std::string detail = entry->detail;
+            messages_.PostTaskMessage("Cannot run command line: " + detail);
+        }
+        [[fallthrough]];
+    case kInvalidCall:
+        if ((entry = id ? list_.find(*id) : nullptr)) {
+            entry->status = "Unsuccessful";
+            list_.NotifyChanged(*id);
+        }
+        break;
+    default:
+        notifier_.ReportError(error);
+        break;
+    }
+}
+
+KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
+    return [this, alive = std::weak_ptr(alive_), id](const std::optional<Error>& failure) {
+        if (alive.expired() || list_.find(id) == nullptr)
+            return; // the entry was deleted meanwhile
+        if (failure) {
+            RecordFailure(id, *failure);
+        } else {
+            list_.find(id)->status = "Successful";
+            list_.NotifyChanged(id);
+        }
+    };
 }
 
 void Scheduler::RunNow() {

@@ -6,6 +6,7 @@
 #include "TaskList.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -57,6 +58,11 @@ public:
 private:
     std::int16_t Judge(EntryId id, const TaskEntry& entry);
     void MarkRun(EntryId id);
+    // The outcome of a failed run, by the error's number.
+    void RecordFailure(std::optional<EntryId> id, const Error& error);
+    // Writes a keyboard job's outcome when it comes back, unless the entry or the scheduler is
+    // gone by then.
+    KeyboardJobDone KeyboardOutcome(EntryId id);
     void CarryWaitOver(TimeOfDay previousRefTime);
 
     TaskList& list_;
@@ -81,6 +87,8 @@ private:
     // skipped once: these are not run again until they are changed or the program restarts.
     std::unordered_set<EntryId> unjudgeable_;
     std::unordered_set<EntryId> unjudgeableDone_;
+    // Outlived only by the keyboard jobs' callbacks, which check it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace core

@@ -10,7 +10,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quibex");
 
-QString Text(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // A box shows the normal pointer even while the hourglass is up.
 int Run(QMessageBox& box) {

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <chrono>
+#include "SendKeys.h"
+
+#include <stop_token>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Window activation by title and key typing through X11 and XTest. Each call opens its own
-// connection to the display and closes it before returning; X errors on it never end the
-// process. Every failure throws core::Error 5.
+// A Keyboard task's two steps on the X display: activating a window by its title and typing
+// keys. Each call opens its own connection and closes it before returning, so an object is used
+// by one thread at a time (the key worker's, in the program); X errors never end the process.
+// Every failure throws core::Error 5. A stop requested meanwhile ends a call early with error 5.
 class X11Keyboard {
 public:
     // An empty name means the display in $DISPLAY.
@@ -16,16 +20,16 @@ public:
     // Makes the top-level window with that title the active one: the exact title first (case
     // matters), else the first title that begins with it, topmost first. Returns once the
     // keyboard focus is really there; fails when no window matches or the focus never moves.
-    void ActivateWindow(const std::string& title);
+    void ActivateWindow(const std::string& title, std::stop_token stop = {});
 
     // Types the sequence (send-keys notation) into the window that has the focus. A sequence
     // that cannot be parsed is refused before anything is typed. Returns once the server has
     // the keys, without waiting for the window to handle them, except that characters missing
     // from the keymap go on key codes bound for the while, and those are taken back only once
     // the window's client has handled the keys (when it answers pings, within a bound).
-    void SendKeys(const std::string& keys);
-
-    static constexpr std::chrono::milliseconds kActivationTimeout{2000};
+    void SendKeys(const std::string& keys, std::stop_token stop = {});
+    // The same with a sequence parsed already.
+    void TypeStrokes(const std::vector<core::KeyStroke>& strokes, std::stop_token stop = {});
 
 private:
     std::string displayName_;

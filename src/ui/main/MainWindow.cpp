@@ -319,6 +319,8 @@ void MainWindow::CloseSequence() {
     if (closeSequenceDone_)
         return;
     closeSequenceDone_ = true;
+    // Keys still being typed end first, so that the status saved is their outcome.
+    parts_.actions.FinishKeyboardJobs();
     // A list that was never read from the file must not replace it.
     if (taskFileLoaded_) {
         BusyPointer busy;

@@ -1,7 +1,11 @@
 // Runs on a private X server (tests/support/with-xvfb.sh), once bare and once under openbox:
 // real windows of a receiving program of ours, real focus, real XTest key events.
 #include "X11Keyboard.h"
+#include "DesktopTaskActions.h"
 #include "Error.h"
+#include "KeyWorker.h"
+
+#include <QCoreApplication>
 
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -757,6 +762,101 @@ TEST_F(X11KeyboardTest, AMinimisedWindowIsRestoredAndActivated) {
     keyboard_.ActivateWindow("Quibex Minimised Receiver");
     EXPECT_TRUE(display_.FocusIsOn(receiver.window()));
     EXPECT_EQ(TypedText(TypeInto(receiver, "back")), "back");
+}
+
+// The key worker with the real keyboard: outcomes come back through the event loop of the thread
+// that owns the worker, which these tests turn by hand.
+class KeyWorkerTest : public X11KeyboardTest {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "x11_keyboard_tests";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            static QCoreApplication app(argc, argv);
+    }
+
+    struct Outcomes {
+        std::vector<std::string> order;
+        std::map<std::string, std::optional<core::Error>> failures;
+    };
+
+    // Types the keys into the window with that title, then the sentinel.
+    void PostTyping(const std::string& name, const std::string& title, const std::string& keys) {
+        worker_.Post(
+            [title, keys](std::stop_token stop) {
+                platform::X11Keyboard keyboard;
+                keyboard.ActivateWindow(title, stop);
+                keyboard.SendKeys(keys + kSentinel, stop);
+            },
+            Record(name));
+    }
+    platform::KeyWorker::Done Record(const std::string& name) {
+        return [this, name](const std::optional<core::Error>& failure) {
+            outcomes_.order.push_back(name);
+            outcomes_.failures[name] = failure;
+        };
+    }
+    bool WaitForOutcomes(std::size_t count) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return outcomes_.order.size() >= count;
+        });
+    }
+
+    platform::KeyWorker worker_;
+    Outcomes outcomes_;
+};
+
+TEST_F(KeyWorkerTest, JobsRunOneAtATimeInTheOrderPostedAndNeverTypeIntoEachOther) {
+    Receiver first(display_, "Quibex Worker First", 40, 260);
+    Receiver second(display_, "Quibex Worker Second", 560, 260);
+    // Characters missing from the keymap make the first job wait for its receiver.
+    const std::string firstKeys = "first \u00E9\u20AC\u03B1\u03B2 " + std::string(200, 'a');
+    const std::string secondKeys = "second " + std::string(200, 'b');
+    PostTyping("first", "Quibex Worker First", firstKeys);
+    PostTyping("second", "Quibex Worker Second", secondKeys);
+    ASSERT_TRUE(WaitForOutcomes(2));
+    EXPECT_EQ(outcomes_.order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(outcomes_.failures["first"].has_value());
+    EXPECT_FALSE(outcomes_.failures["second"].has_value());
+    EXPECT_EQ(TypedText(first.EventsUntilSentinel().first), firstKeys);
+    EXPECT_EQ(TypedText(second.EventsUntilSentinel().first), secondKeys);
+}
+
+TEST_F(KeyWorkerTest, FinishWaitsForTheRunningJobAndTellsItsOutcomeBeforeItReturns) {
+    Receiver receiver(display_, "Quibex Worker Finish", 40, 260);
+    PostTyping("typing", "Quibex Worker Finish", "done \u00E9\u20AC");
+    worker_.Finish(std::chrono::milliseconds(kEventDeadline));
+    ASSERT_EQ(outcomes_.order, std::vector<std::string>{"typing"}) << "no event loop turned";
+    EXPECT_FALSE(outcomes_.failures["typing"].has_value());
+    EXPECT_EQ(TypedText(receiver.EventsUntilSentinel().first), "done \u00E9\u20AC");
+}
+
+TEST_F(KeyWorkerTest, AJobThatOutlastsTheCloseWaitIsStoppedAndSaysSo) {
+    // A window that never reads its keys keeps the job waiting for it.
+    BusyClient busy("Quibex Worker Busy");
+    ASSERT_TRUE(display_.WaitUntilShown(busy.id()));
+    PostTyping("stuck", "Quibex Worker Busy", "\u00E9\u20AC");
+    PostTyping("waiting", "Quibex Worker Busy", "x");
+    ASSERT_TRUE(WaitUntil([&] { return busy.PingWaiting(); })) << "the job waits for the window";
+    worker_.Finish(std::chrono::milliseconds(1));
+    ASSERT_EQ(outcomes_.order, (std::vector<std::string>{"stuck", "waiting"}));
+    for (const char* name : {"stuck", "waiting"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(outcomes_.failures[name].has_value());
+        EXPECT_EQ(outcomes_.failures[name]->number, core::kInvalidCall);
+    }
+}
+
+TEST_F(KeyWorkerTest, DesktopActionsRefuseABadSequenceAtOnceAndReportNoSuchWindowFromTheWorker) {
+    platform::DesktopTaskActions actions;
+    ExpectErrorFive([&] { actions.SendKeysToWindow(std::nullopt, "ab{", Record("bad")); });
+    actions.SendKeysToWindow("Quibex No Such Worker Window", "abc", Record("missing"));
+    ASSERT_TRUE(WaitForOutcomes(1));
+    EXPECT_EQ(outcomes_.order, std::vector<std::string>{"missing"});
+    ASSERT_TRUE(outcomes_.failures["missing"].has_value());
+    EXPECT_EQ(outcomes_.failures["missing"]->number, core::kInvalidCall);
 }
 
 TEST(X11KeyboardWithoutDisplay, EveryCallIsErrorFive) {

@@ -535,6 +535,21 @@ private slots:
         h.window->close();
         QCOMPARE(h.TaskFileBytes(), before);
     }
+
+    void closeWaitsForKeysStillBeingTypedAndSavesTheirOutcome() {
+        core::TaskEntry typer = NotDueTask("Typer", "Keyboard");
+        typer.detail = std::string("Active Window") + core::kKeyboardSeparator + "abc";
+        MainWindowHarness h({typer});
+        h.actions.holdKeyboardJobs = true;
+        h.LoadAndShow();
+        ClickEntry(*h.window, 0);
+        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QCOMPARE(h.list.at(0).status, std::string("New"));
+        h.window->close();
+        QCOMPARE(h.actions.finishes, 1);
+        QVERIFY(h.actions.heldJobs.empty());
+        QVERIFY(h.TaskFileBytes().find("Successful") != std::string::npos);
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -1,0 +1,391 @@
+#include "X11Typist.h"
+
+#include "SendKeys.h"
+#include "X11ReceiverPing.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Clients fetch a changed keymap when they are told of the change; a key typed on a freshly
+// bound keycode, or a binding undone, before they have done so gives them the wrong key.
+constexpr auto kMappingSettle = 50ms;
+
+struct KeyboardDeleter {
+    void operator()(XkbDescPtr keyboard) const { XkbFreeKeyboard(keyboard, 0, True); }
+};
+
+KeySym KeysymOf(core::Key key) {
+    using core::Key;
+    switch (key) {
+    case Key::Character:
+        return NoSymbol;
+    case Key::Enter:
+        return XK_Return;
+    case Key::Tab:
+        return XK_Tab;
+    case Key::Escape:
+        return XK_Escape;
+    case Key::Backspace:
+        return XK_BackSpace;
+    case Key::Delete:
+        return XK_Delete;
+    case Key::Insert:
+        return XK_Insert;
+    case Key::Home:
+        return XK_Home;
+    case Key::End:
+        return XK_End;
+    case Key::PageUp:
+        return XK_Prior;
+    case Key::PageDown:
+        return XK_Next;
+    case Key::Left:
+        return XK_Left;
+    case Key::Right:
+        return XK_Right;
+    case Key::Up:
+        return XK_Up;
+    case Key::Down:
+        return XK_Down;
+    case Key::Break:
+        return XK_Break;
+    case Key::CapsLock:
+        return XK_Caps_Lock;
+    case Key::NumLock:
+        return XK_Num_Lock;
+    case Key::ScrollLock:
+        return XK_Scroll_Lock;
+    case Key::PrintScreen:
+        return XK_Print;
+    case Key::Help:
+        return XK_Help;
+    default:
+        return XK_F1 + (static_cast<int>(key) - static_cast<int>(Key::F1));
+    }
+}
+
+// The keysyms that stand for a character: Latin-1 ones are the code itself, the rest the
+// Unicode keysym, and the euro also its older keysym, which most keymaps still use.
+std::vector<KeySym> KeysymsOf(char32_t character) {
+    if ((character >= 0x20 && character <= 0x7E) || (character >= 0xA0 && character <= 0xFF))
+        return {KeySym(character)};
+    if (character == U'\u20AC')
+        return {XK_EuroSign, 0x01000000 | KeySym(character)};
+    return {0x01000000 | KeySym(character)};
+}
+
+struct KeyPosition {
+    KeyCode code;
+    bool shift;
+};
+
+// One stroke ready to type: the key and the modifiers to hold around it.
+struct PlannedStroke {
+    KeyCode code;
+    std::uint8_t modifiers;
+};
+
+class Typist {
+public:
+    explicit Typist(const Connection& connection)
+        : connection_(connection), receiverPing_(connection.get()) {
+        Display* display = connection.get();
+        XDisplayKeycodes(display, &minCode_, &maxCode_);
+        KeySym* map =
+            XGetKeyboardMapping(display, KeyCode(minCode_), maxCode_ - minCode_ + 1, &symsPerCode_);
+        if (map == nullptr)
+            FailInvalidCall("Cannot read the keyboard mapping");
+        mapping_.assign(map, map + (maxCode_ - minCode_ + 1) * symsPerCode_);
+        XFree(map);
+
+        int opcode = 0, event = 0, error = 0;
+        int major = XkbMajorVersion, minor = XkbMinorVersion;
+        xkb_ = XkbQueryExtension(display, &opcode, &event, &error, &major, &minor);
+        if (xkb_) {
+            XkbStateRec state{};
+            XkbGetState(display, XkbUseCoreKbd, &state);
+            group_ = state.group;
+            capsLocked_ = (state.locked_mods & LockMask) != 0;
+        }
+
+        // Highest first: the codes least likely to belong to a physical key.
+        for (int code = maxCode_; code >= minCode_; --code) {
+            const auto syms = SymsAt(code);
+            if (std::all_of(syms.begin(), syms.end(), [](KeySym s) { return s == NoSymbol; }))
+                spareCodes_.push_back(KeyCode(code));
+        }
+
+        shift_ = ModifierKey({XK_Shift_L, XK_Shift_R}, "Shift");
+        control_ = ModifierKey({XK_Control_L, XK_Control_R}, "Ctrl");
+        alt_ = ModifierKey({XK_Alt_L, XK_Alt_R, XK_Meta_L}, "Alt");
+    }
+
+    void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
+        stop_ = stop;
+        // A sequence that presses Caps Lock itself means to change the lock: leave it alone.
+        const bool pressesCapsLock =
+            std::any_of(strokes.begin(), strokes.end(),
+                        [](const core::KeyStroke& s) { return s.key == core::Key::CapsLock; });
+        CapsLockRelease capsLock(*this, capsLocked_ && !pressesCapsLock);
+        std::vector<PlannedStroke> segment;
+        std::vector<std::pair<KeySym, KeyCode>> bindings;
+        for (const core::KeyStroke& stroke : strokes) {
+            PlannedStroke planned{0, stroke.modifiers};
+            const std::vector<KeySym> syms = KeysymsFor(stroke);
+            if (const auto position = FindKey(syms)) {
+                planned.code = position->code;
+                if (position->shift)
+                    planned.modifiers |= core::kShiftModifier;
+            } else {
+                auto bound = std::find_if(bindings.begin(), bindings.end(),
+                                          [&](const auto& b) { return b.first == syms.front(); });
+                if (bound == bindings.end()) {
+                    if (spareCodes_.empty())
+                        FailInvalidCall("No free key code to type " + core::DescribeStroke(stroke));
+                    if (bindings.size() == spareCodes_.size()) {
+                        TypeSegment(segment, bindings);
+                        FailIfStopped();
+                        segment.clear();
+                        bindings.clear();
+                    }
+                    bindings.emplace_back(syms.front(), spareCodes_[bindings.size()]);
+                    bound = bindings.end() - 1;
+                }
+                planned.code = bound->second;
+            }
+            segment.push_back(planned);
+        }
+        TypeSegment(segment, bindings);
+        FailIfStopped();
+    }
+
+private:
+    // A stop cuts the wait for the receiver short: it may not have read the keys on the spare
+    // codes before they were taken back, so the typing cannot count as done.
+    void FailIfStopped() const {
+        if (stop_.stop_requested())
+            FailInvalidCall("Typing was stopped before the window had read the keys");
+    }
+
+    // Letters inverted by a locked Caps Lock would turn "aB" into "Ab"; it is unlocked while
+    // we type and locked again afterwards.
+    class CapsLockRelease {
+    public:
+        CapsLockRelease(Typist& typist, bool locked) : typist_(typist), locked_(locked) {
+            if (locked_) {
+                XkbLockModifiers(typist_.display(), XkbUseCoreKbd, LockMask, 0);
+                typist_.connection_.Check("Unlocking Caps Lock");
+            }
+        }
+        ~CapsLockRelease() {
+            if (locked_) {
+                XkbLockModifiers(typist_.display(), XkbUseCoreKbd, LockMask, LockMask);
+                XFlush(typist_.display());
+            }
+        }
+        CapsLockRelease(const CapsLockRelease&) = delete;
+        CapsLockRelease& operator=(const CapsLockRelease&) = delete;
+
+    private:
+        Typist& typist_;
+        bool locked_;
+    };
+
+    // Keysyms bound to spare key codes for as long as it lives; undone even when typing fails.
+    class SpareBindings {
+    public:
+        SpareBindings(Typist& typist, const std::vector<std::pair<KeySym, KeyCode>>& bindings)
+            : typist_(typist), bindings_(bindings) {
+            if (bindings_.empty())
+                return;
+            typist_.Bind(bindings_, Binding::Set);
+            typist_.connection_.Check("Binding a key code");
+            std::this_thread::sleep_for(kMappingSettle);
+        }
+        ~SpareBindings() {
+            if (bindings_.empty() || ErrorTrap::ConnectionLost())
+                return;
+            XSync(typist_.display(), False);
+            typist_.receiverPing_.WaitUntilKeysRead(typist_.stop_);
+            typist_.Bind(bindings_, Binding::Clear);
+            XSync(typist_.display(), False);
+        }
+        SpareBindings(const SpareBindings&) = delete;
+        SpareBindings& operator=(const SpareBindings&) = delete;
+
+    private:
+        Typist& typist_;
+        const std::vector<std::pair<KeySym, KeyCode>>& bindings_;
+    };
+
+    Display* display() const { return connection_.get(); }
+
+    std::vector<KeySym> SymsAt(int code) const {
+        const auto first = mapping_.begin() + (code - minCode_) * symsPerCode_;
+        return {first, first + symsPerCode_};
+    }
+
+    enum class Binding { Set, Clear };
+
+    // Each change of the keymap makes every client fetch it again and window managers grab all
+    // their keys anew, so the spare codes, scattered over the keymap, change in one request.
+    void Bind(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding) {
+        if (xkb_ && BindAtOnce(bindings, binding))
+            return;
+        for (const auto& [sym, code] : bindings) {
+            std::vector<KeySym> syms(std::size_t(symsPerCode_),
+                                     binding == Binding::Set ? sym : NoSymbol);
+            XChangeKeyboardMapping(display(), code, symsPerCode_, syms.data(), 1);
+        }
+    }
+
+    // The keys between the spare codes go along unchanged, as the server has them now.
+    bool BindAtOnce(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding) {
+        const std::unique_ptr<XkbDescRec, KeyboardDeleter> keyboard(
+            XkbGetMap(display(), XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+        if (keyboard == nullptr)
+            return false;
+        XkbMapChangesRec changes{};
+        KeyCode first = bindings.front().second;
+        KeyCode last = first;
+        for (const auto& [sym, code] : bindings) {
+            int type = XkbOneLevelIndex;
+            const int groups = binding == Binding::Set ? 1 : 0;
+            if (XkbChangeTypesOfKey(keyboard.get(), code, groups, XkbGroup1Mask, &type, &changes) !=
+                Success)
+                return false;
+            if (binding == Binding::Set)
+                XkbKeySymsPtr(keyboard.get(), code)[0] = sym;
+            first = std::min(first, code);
+            last = std::max(last, code);
+        }
+        changes.changed |= XkbKeySymsMask;
+        changes.first_key_sym = first;
+        changes.num_key_syms = last - first + 1;
+        return XkbChangeMap(display(), keyboard.get(), &changes);
+    }
+
+    KeyCode ModifierKey(std::initializer_list<KeySym> candidates, const char* name) {
+        for (KeySym sym : candidates) {
+            if (const auto position = FindKey({sym}); position && !position->shift)
+                return position->code;
+        }
+        FailInvalidCall(std::string("The keyboard has no ") + name + " key");
+    }
+
+    // Ctrl and Alt combinations mean the key, as the recorder writes them: "^C" is Ctrl with
+    // the C key, not Ctrl+Shift+C.
+    static std::vector<KeySym> KeysymsFor(const core::KeyStroke& stroke) {
+        if (stroke.key != core::Key::Character)
+            return {KeysymOf(stroke.key)};
+        char32_t character = stroke.character;
+        if ((stroke.modifiers & (core::kControlModifier | core::kAltModifier)) &&
+            character >= 'A' && character <= 'Z')
+            character = character - 'A' + 'a';
+        return KeysymsOf(character);
+    }
+
+    // Where the keymap has the keysym in the current group, unshifted or shifted.
+    std::optional<KeyPosition> FindKey(const std::vector<KeySym>& syms) {
+        const auto cached = found_.find(syms.front());
+        if (cached != found_.end())
+            return cached->second;
+        std::optional<KeyPosition> result;
+        for (const bool shift : {false, true}) {
+            for (int code = minCode_; code <= maxCode_ && !result; ++code) {
+                const KeySym produced = Lookup(KeyCode(code), shift);
+                if (produced != NoSymbol &&
+                    std::find(syms.begin(), syms.end(), produced) != syms.end())
+                    result = KeyPosition{KeyCode(code), shift};
+            }
+            if (result)
+                break;
+        }
+        found_.emplace(syms.front(), result);
+        return result;
+    }
+
+    KeySym Lookup(KeyCode code, bool shift) const {
+        if (xkb_) {
+            KeySym sym = NoSymbol;
+            unsigned int consumed = 0;
+            const unsigned int state = XkbBuildCoreState(shift ? ShiftMask : 0, group_);
+            if (XkbLookupKeySym(display(), code, state, &consumed, &sym))
+                return sym;
+            return NoSymbol;
+        }
+        const auto syms = SymsAt(code);
+        return syms.size() > (shift ? 1u : 0u) ? syms[shift ? 1 : 0] : NoSymbol;
+    }
+
+    void TypeSegment(const std::vector<PlannedStroke>& segment,
+                     const std::vector<std::pair<KeySym, KeyCode>>& bindings) {
+        SpareBindings bound(*this, bindings);
+        for (const PlannedStroke& stroke : segment)
+            Press(stroke);
+        connection_.Check("Typing keys");
+    }
+
+    void Press(const PlannedStroke& stroke) {
+        Display* d = display();
+        KeyCode held[3];
+        int count = 0;
+        if (stroke.modifiers & core::kControlModifier)
+            held[count++] = control_;
+        if (stroke.modifiers & core::kAltModifier)
+            held[count++] = alt_;
+        if (stroke.modifiers & core::kShiftModifier)
+            held[count++] = shift_;
+        for (int i = 0; i < count; ++i)
+            XTestFakeKeyEvent(d, held[i], True, CurrentTime);
+        XTestFakeKeyEvent(d, stroke.code, True, CurrentTime);
+        XTestFakeKeyEvent(d, stroke.code, False, CurrentTime);
+        for (int i = count; i-- > 0;)
+            XTestFakeKeyEvent(d, held[i], False, CurrentTime);
+    }
+
+    const Connection& connection_;
+    ReceiverPing receiverPing_;
+    int minCode_ = 0;
+    int maxCode_ = 0;
+    int symsPerCode_ = 0;
+    std::vector<KeySym> mapping_;
+    bool xkb_ = false;
+    int group_ = 0;
+    bool capsLocked_ = false;
+    std::stop_token stop_;
+    std::vector<KeyCode> spareCodes_;
+    std::map<KeySym, std::optional<KeyPosition>> found_;
+    KeyCode shift_ = 0;
+    KeyCode control_ = 0;
+    KeyCode alt_ = 0;
+};
+
+} // namespace
+
+void TypeStrokes(const Connection& connection, const std::vector<core::KeyStroke>& strokes,
+                 std::stop_token stop) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(connection.get(), &event, &error, &major, &minor))
+        FailInvalidCall("The X display cannot take typed keys (no XTEST)");
+    if (strokes.empty())
+        return;
+    Typist typist(connection);
+    typist.Type(strokes, stop);
+}
+
+} // namespace platform

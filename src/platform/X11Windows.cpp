@@ -1,0 +1,221 @@
+#include "X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFocusPoll = 10ms;
+
+// The client window inside a top-level frame: the one that carries WM_STATE.
+std::optional<Window> ClientInside(Display* display, const Atoms& atoms, Window window, int depth) {
+    if (StateOf(display, atoms, window) != WmState::Absent)
+        return window;
+    if (depth == 0)
+        return std::nullopt;
+    const std::vector<Window> children = ChildrenOf(display, window);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (auto client = ClientInside(display, atoms, *child, depth - 1))
+            return client;
+    }
+    return std::nullopt;
+}
+
+std::string Latin1ToUtf8(const unsigned char* text, std::size_t length) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] < 0x80) {
+            out += char(text[i]);
+        } else {
+            out += char(0xC0 | (text[i] >> 6));
+            out += char(0x80 | (text[i] & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+WmState StateOf(Display* display, const Atoms& atoms, Window window) {
+    const Property property = GetProperty(display, window, atoms.wmState, atoms.wmState);
+    if (property.longs() == nullptr || property.count < 1)
+        return WmState::Absent;
+    switch (property.longs()[0]) {
+    case NormalState:
+        return WmState::Normal;
+    case IconicState:
+        return WmState::Iconic;
+    default:
+        return WmState::Withdrawn;
+    }
+}
+
+bool IsViewableWindow(Display* display, Window window) {
+    const auto attributes = AttributesOf(display, window);
+    return attributes && attributes->map_state == IsViewable;
+}
+
+WindowManager FindWindowManager(Display* display, const Atoms& atoms, Window root) {
+    WindowManager manager;
+    const Property check = GetProperty(display, root, atoms.netSupportingWmCheck, XA_WINDOW);
+    if (check.longs() == nullptr || check.count < 1)
+        return manager;
+    const Window own = check.longs()[0];
+    const Property echo = GetProperty(display, own, atoms.netSupportingWmCheck, XA_WINDOW);
+    if (echo.longs() == nullptr || echo.count < 1 || echo.longs()[0] != own)
+        return manager;
+    manager.running = true;
+    const Property supported = GetProperty(display, root, atoms.netSupported, XA_ATOM);
+    if (const unsigned long* list = supported.longs())
+        manager.activatesWindows = std::find(list, list + supported.count, atoms.netActiveWindow) !=
+                                   list + supported.count;
+    return manager;
+}
+
+std::vector<Window> ClientWindows(Display* display, const Atoms& atoms, Window root,
+                                  const WindowManager& manager) {
+    std::vector<Window> clients;
+    if (manager.running) {
+        Property list = GetProperty(display, root, atoms.netClientListStacking, XA_WINDOW);
+        if (list.longs() == nullptr)
+            list = GetProperty(display, root, atoms.netClientList, XA_WINDOW);
+        if (const unsigned long* windows = list.longs()) {
+            for (unsigned long i = list.count; i-- > 0;) {
+                const WmState state = StateOf(display, atoms, windows[i]);
+                // A minimised window is still the user's window; the manager restores it when
+                // asked to activate it.
+                const bool usable =
+                    state == WmState::Normal ||
+                    (state == WmState::Iconic && manager.activatesWindows) ||
+                    (state == WmState::Absent && IsViewableWindow(display, windows[i]));
+                if (usable)
+                    clients.push_back(windows[i]);
+            }
+            return clients;
+        }
+    }
+    const std::vector<Window> topLevels = ChildrenOf(display, root);
+    for (auto top = topLevels.rbegin(); top != topLevels.rend(); ++top) {
+        const auto attributes = AttributesOf(display, *top);
+        if (!attributes || attributes->map_state != IsViewable || attributes->override_redirect)
+            continue;
+        if (auto client = ClientInside(display, atoms, *top, 2)) {
+            if (StateOf(display, atoms, *client) == WmState::Normal &&
+                IsViewableWindow(display, *client))
+                clients.push_back(*client);
+        } else if (attributes->c_class == InputOutput) {
+            clients.push_back(*top);
+        }
+    }
+    return clients;
+}
+
+std::optional<std::string> TitleOf(Display* display, const Atoms& atoms, Window window) {
+    const Property netName = GetProperty(display, window, atoms.netWmName, atoms.utf8String);
+    if (netName.type == atoms.utf8String && netName.format == 8 && netName.data)
+        return std::string(reinterpret_cast<const char*>(netName.data.get()), netName.count);
+
+    XTextProperty name{};
+    if (XGetWMName(display, window, &name) == 0 || name.value == nullptr) {
+        ErrorTrap::TakeError();
+        return std::nullopt;
+    }
+    std::unique_ptr<unsigned char, XFreeDeleter> owner(name.value);
+    if (name.format != 8)
+        return std::nullopt;
+    if (name.encoding == XA_STRING)
+        return Latin1ToUtf8(name.value, name.nitems);
+    if (name.encoding == atoms.utf8String)
+        return std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &name, &list, &count) < Success || list == nullptr)
+        return std::nullopt;
+    std::string title;
+    for (int i = 0; i < count; ++i)
+        title += list[i];
+    XFreeStringList(list);
+    return title;
+}
+
+std::optional<Window> FindWindowByTitle(Display* display, const Atoms& atoms,
+                                        const std::vector<Window>& clients,
+                                        const std::string& title) {
+    std::optional<Window> prefixMatch;
+    for (Window client : clients) {
+        const auto clientTitle = TitleOf(display, atoms, client);
+        if (!clientTitle)
+            continue;
+        if (*clientTitle == title)
+            return client;
+        if (!prefixMatch && clientTitle->starts_with(title))
+            prefixMatch = client;
+    }
+    return prefixMatch;
+}
+
+bool HasFocus(Display* display, Window target) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+        if (focus == target)
+            return true;
+        Window parent = None;
+        ChildrenOf(display, focus, &parent);
+        if (parent == focus)
+            break;
+        focus = parent;
+    }
+    return false;
+}
+
+void ActivateWindowByTitle(const Connection& connection, const std::string& title,
+                           std::stop_token stop) {
+    if (title.empty())
+        FailInvalidCall("No window title given");
+    Display* display = connection.get();
+    const Atoms atoms(display);
+    const WindowManager manager = FindWindowManager(display, atoms, connection.root());
+    const auto target = FindWindowByTitle(
+        display, atoms, ClientWindows(display, atoms, connection.root(), manager), title);
+    if (!target)
+        FailInvalidCall("No window has the title \"" + title + "\"");
+
+    if (manager.activatesWindows) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *target;
+        event.xclient.message_type = atoms.netActiveWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // on the user's behalf, like a pager
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, connection.root(), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XRaiseWindow(display, *target);
+        XSetInputFocus(display, *target, RevertToParent, CurrentTime);
+    }
+    XSync(display, False);
+    ErrorTrap::TakeError(); // a refused focus shows below as a focus that never moved
+
+    const auto deadline = std::chrono::steady_clock::now() + kActivationTimeout;
+    while (!HasFocus(display, *target)) {
+        if (ErrorTrap::ConnectionLost())
+            FailInvalidCall("The connection to the X display was lost");
+        if (stop.stop_requested())
+            FailInvalidCall("Activating the window \"" + title + "\" was stopped");
+        if (std::chrono::steady_clock::now() >= deadline)
+            FailInvalidCall("The window \"" + title + "\" did not take the focus");
+        std::this_thread::sleep_for(kFocusPoll);
+    }
+}
+
+} // namespace platform

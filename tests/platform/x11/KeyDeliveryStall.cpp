@@ -1,0 +1,188 @@
+// A measured run, not a timed test: how long the user-interface thread stays busy while a
+// Keyboard task types 1,000 characters, 100 of them missing from the keymap, once into a window
+// of this program and once into another program's window. It prints the longest timer tick and
+// the longest gap in a 1 ms heartbeat of the event loop, and fails only when keys or the outcome
+// go missing. Runs on a private X server (tests/support/with-xvfb.sh).
+#include "DateTime.h"
+#include "DesktopTaskActions.h"
+#include "Scheduler.h"
+#include "TaskList.h"
+#include "support/FakeClock.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeTaskActions.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous bounds for a loaded machine; a normal run never reaches them.
+constexpr int kDeadline_ms = 60000;
+
+// 900 letters and digits the keymap has, and every tenth character one it lacks (100 distinct
+// Cyrillic letters), so that spare key codes are bound.
+std::string Keys() {
+    std::string keys;
+    char32_t missing = 0x0410;
+    const std::string present = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 10 == 9) {
+            const char32_t c = missing++;
+            keys += char(0xC0 | (c >> 6));
+            keys += char(0x80 | (c & 0x3F));
+        } else {
+            keys += present[std::size_t(i) % present.size()];
+        }
+    }
+    return keys;
+}
+
+// Counts the characters typed into the application's windows.
+class TypedCounter : public QObject {
+public:
+    int typed = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
+                ++typed;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The receiver's presses that carry a text: one per typed character.
+int TypedLines(const QByteArray& out) {
+    int typed = 0;
+    for (const QByteArray& line : out.split('\n'))
+        typed += line.startsWith("press ") && !line.endsWith(" -") ? 1 : 0;
+    return typed;
+}
+
+template <typename Condition> bool SpinUntil(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > kDeadline_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct Figure {
+    double longestTick_ms = 0;
+    double longestStall_ms = 0;
+    std::string status;
+};
+
+// One Keyboard task, due one second after the start, run by the scheduler's tick as the program
+// runs it, with the real key delivery.
+Figure RunKeyboardTask(const std::string& title, const std::function<bool()>& allArrived) {
+    testing_support::FakeNotifier notifier;
+    core::TaskList list(notifier);
+    testing_support::FakeClock clock(core::MakeMoment(2026, 12, 14, 9, 59, 59));
+    testing_support::FakeTimer timer;
+    testing_support::FakeMessageSink messages;
+    testing_support::FakeAskBeforeRun ask(false);
+    platform::DesktopTaskActions actions;
+    core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
+    list.InsertTask({"Type", "Daily", "", "10:00AM", "Keyboard",
+                     title + core::kKeyboardSeparator + Keys(), "", "New"});
+    scheduler.SetRefTimeNow();
+    scheduler.Reset();
+    scheduler.DoFullReordering();
+
+    Figure figure;
+    QElapsedTimer beat;
+    beat.start();
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        figure.longestStall_ms = std::max(figure.longestStall_ms, beat.nsecsElapsed() / 1e6);
+        beat.restart();
+    });
+    heartbeat.start(1);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        clock.Advance(1s);
+        QElapsedTimer busy;
+        busy.start();
+        scheduler.Tick();
+        figure.longestTick_ms = std::max(figure.longestTick_ms, busy.nsecsElapsed() / 1e6);
+    });
+    tick.start(1000);
+    const bool reported = SpinUntil([&] { return list.at(0).status != "New"; });
+    const bool arrived = reported && SpinUntil(allArrived);
+    figure.status = !reported ? "no outcome" : !arrived ? "keys missing" : list.at(0).status;
+    return figure;
+}
+
+void Print(const char* into, const Figure& figure) {
+    std::printf("UI stall typing 1000 characters (100 missing from the keymap) into %s: "
+                "longest tick %.1f ms, longest event-loop gap %.1f ms, outcome %s\n",
+                into, figure.longestTick_ms, figure.longestStall_ms, figure.status.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    bool ok = true;
+
+    {
+        QWidget own;
+        own.setWindowTitle(QStringLiteral("Quibex Stall Own Window"));
+        own.setFocusPolicy(Qt::StrongFocus);
+        own.resize(320, 120);
+        own.move(40, 40);
+        TypedCounter counter;
+        app.installEventFilter(&counter);
+        own.show();
+        if (!SpinUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }))
+            return 2;
+        const Figure figure =
+            RunKeyboardTask("Quibex Stall Own Window", [&] { return counter.typed >= 1000; });
+        Print("a window of this program", figure);
+        ok = ok && figure.status == "Successful";
+        app.removeEventFilter(&counter);
+    }
+
+    {
+        QProcess receiver;
+        receiver.start(
+            QStringLiteral(QUIBEX_KEY_RECEIVER),
+            {QStringLiteral("Quibex Stall Receiver"), QStringLiteral("400"), QStringLiteral("40")});
+        QByteArray out;
+        if (!SpinUntil([&] {
+                out += receiver.readAllStandardOutput();
+                return out.contains("ready ");
+            }))
+            return 2;
+        const Figure figure = RunKeyboardTask("Quibex Stall Receiver", [&] {
+            out += receiver.readAllStandardOutput();
+            return TypedLines(out) >= 1000;
+        });
+        Print("another program's window", figure);
+        ok = ok && figure.status == "Successful";
+        receiver.terminate();
+        receiver.waitForFinished(10000);
+    }
+    return ok ? 0 : 1;
+}
