@@ -14,7 +14,7 @@ void PrintUsage(std::ostream& out) {
         std::string line = std::string("  ") + command.name;
         if (*command.arguments)
             line += std::string(" ") + command.arguments;
-        line.resize(std::max<std::size_t>(line.size() + 2, 26), ' ');
+        line.resize(std::max<std::size_t>(line.size() + 2, 28), ' ');
         out << line << command.summary << '\n';
     }
 }
