@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quibex needs to build, run and test, when any is missing.
+# Installs the Debian packages a build needs, when any is missing: with --run only what building
+# and running the program takes; by default also what the tests, the benchmarks and the
+# packaging take.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
+<<<<<<< HEAD
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
+=======
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev
+  librsvg2-bin
+>>>>>>> i10
 )
+if [ "${1:-}" != "--run" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
+    desktop-file-utils appstream file time procps
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quibex and starts it. The task list is kept in build/src/app/quibex.task.
+# Builds only the program and starts it. Run from the build folder, the task list is kept in
+# build/src/app/quibex.task.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh --run
 exec build/src/app/quibex

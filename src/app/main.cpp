@@ -1,6 +1,8 @@
 #include "AboutBox.h"
 #include "Clock.h"
+#include "Desktop.h"
 #include "DesktopTaskActions.h"
+#include "FileLocations.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MainWindow.h"
@@ -8,6 +10,7 @@
 #include "QtNotifier.h"
 #include "QtTimer.h"
 #include "SettingsStore.h"
+#include "ShowRequestListener.h"
 #include "SingleInstanceLock.h"
 #include "TaskEditorDialog.h"
 #include "TaskFile.h"
@@ -20,42 +23,38 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
-
-namespace {
-
-std::filesystem::path ExecutableFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : executable.parent_path();
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     // A file-size limit must fail the write, not kill the program before it can report.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // Before any window, setting or task file: a second instance ends here, silently.
-    const std::filesystem::path folder = ExecutableFolder();
-    const platform::SingleInstanceLock lock(folder);
-    if (lock.state() == platform::SingleInstanceLock::State::HeldElsewhere)
+    if (app::NoDisplayToShowOn()) {
+        std::fputs(app::kNoDisplayText, stderr);
+        return 1;
+    }
+    const core::FileLocations files = core::LocateFiles(
+        core::ProgramFolder(), core::UserFoldersOfThisProcess(), core::IsRegularFile);
+
+    // Before any window, setting or task file: a second instance asks the first to come to
+    // the front and ends here.
+    const platform::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
+    if (lock.state() == platform::SingleInstanceLock::State::HeldElsewhere) {
+        lock.AskHolderToShow();
         return 0;
-    if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
-        std::fprintf(stderr, "quibex: no private folder for the instance lock; running without\n");
+    }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quibex"));
     QApplication::setApplicationName(QStringLiteral("Quibex"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(core::kDesktopId));
     QApplication::setWindowIcon(ui::ProgramIcon());
     app::TerminationSignals terminationSignals;
 
     ui::MainWindow* frmMain = nullptr;
     platform::QtNotifier notifier([&frmMain] { return frmMain; });
     core::TaskList list(notifier);
-    core::TaskFile taskFile(folder / core::kTaskFileName);
+    core::TaskFile taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     platform::DesktopTaskActions actions;
@@ -113,7 +112,15 @@ int main(int argc, char* argv[]) {
                      [&window](QSessionManager&) { window.close(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
 
+    platform::ShowRequestListener showRequests(lock.socketPath());
+    QObject::connect(&showRequests, &platform::ShowRequestListener::showRequested, &window,
+                     [&window] { app::BringToFront(window); });
+
     window.Load();
+    if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
+        notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
+                                         "No private folder for the instance lock; Quibex runs "
+                                         "without one"));
     window.show();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace core {
 
@@ -119,8 +120,8 @@ bool HeaderMatches(std::string_view line) {
     if (field.size() < kWord.size())
         return false;
     for (std::size_t i = 0; i < kWord.size(); ++i) {
-        const char c = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32)
-                                                          : field[i];
+        const char c =
+            field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
         if (c != kWord[i])
             return false;
     }
@@ -135,7 +136,8 @@ std::size_t ParseCount(std::string_view line) {
         text.remove_suffix(1);
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         throw Error(kTypeMismatch, kErrorSource,
-                    "Type mismatch: the task count \"" + std::string(line) + "\" is not a whole number");
+                    "Type mismatch: the task count \"" + std::string(line) +
+                        "\" is not a whole number");
     std::size_t value = 0;
     for (const char c : text) {
         value = value * 10 + static_cast<std::size_t>(c - '0');
@@ -145,6 +147,18 @@ std::size_t ParseCount(std::string_view line) {
                             std::to_string(TaskList::kMaxEntries));
     }
     return value;
+}
+
+// The per-user folder and any missing base folder above it (a fresh account may have no
+// ~/.local/share), made private as base folders are meant to be.
+void MakePrivateFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
+         p = p.parent_path())
+        missing.push_back(p);
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p)
+        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
+            throw ErrnoError(errno, *p);
 }
 
 } // namespace
@@ -198,6 +212,8 @@ void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
             throw;
         }
     } catch (const Error& error) {
+        if (layout_ == Layout::Installed && error.number == kFileNotFound)
+            return;
         notifier.ReportError(error);
         notifier.ShowWarning(kReadWarning);
     }
@@ -205,8 +221,10 @@ void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
 
 void TaskFile::Save(const TaskList& list) {
     const std::string bytes = SerializeTaskList(list);
-    const auto folder = path_.parent_path().empty() ? std::filesystem::path(".")
-                                                     : path_.parent_path();
+    const auto folder =
+        path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+    if (layout_ == Layout::Installed)
+        MakePrivateFolder(folder);
     std::string pattern = (folder / (path_.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileLocations.h"
 #include "Notifier.h"
 #include "TaskList.h"
 
@@ -20,7 +21,10 @@ std::string SerializeTaskList(const TaskList& list);
 // The task list's file. Reading and writing each report their own failures.
 class TaskFile {
 public:
-    explicit TaskFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // A per-user file (an installed copy's) that does not exist yet is a new user's first start:
+    // an empty list and no report; its folder is made, private, at the first save.
+    explicit TaskFile(std::filesystem::path path, Layout layout = Layout::OwnFolder)
+        : path_(std::move(path)), layout_(layout) {}
 
     const std::filesystem::path& path() const { return path_; }
     // Where a damaged or foreign file is kept before the first save writes over it.
@@ -36,6 +40,7 @@ private:
     void Save(const TaskList& list);
 
     std::filesystem::path path_;
+    Layout layout_;
     bool keepBeforeSave_ = false;
 };
 

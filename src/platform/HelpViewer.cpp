@@ -1,5 +1,7 @@
 #include "HelpViewer.h"
 
+#include "FileLocations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,11 +42,10 @@ HelpViewer::~HelpViewer() {
 }
 
 QStringList HelpViewer::DefaultFolders() {
-    QStringList folders{QCoreApplication::applicationDirPath()};
-#ifdef QUIBEX_HELP_DIR
-    folders << QStringLiteral(QUIBEX_HELP_DIR);
-#endif
-    return folders;
+    // Beside the executable, then in an installed copy's data folder under any prefix.
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QDir::cleanPath(program + QLatin1Char('/') +
+                                     QLatin1String(core::kDataFolderFromProgram))};
 }
 
 QWidget* HelpViewer::window() const {

@@ -1,14 +1,20 @@
 #include "SingleInstanceLock.h"
 
+#include "FileLocations.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -34,17 +40,26 @@ std::uint64_t Fnv1a(const std::string& text) {
 
 } // namespace
 
-std::filesystem::path SingleInstanceLock::LockDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        const std::filesystem::path folder(runtime);
+std::filesystem::path
+SingleInstanceLock::LockDirectory(const std::vector<std::filesystem::path>& candidates,
+                                  MakeFolder make) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::filesystem::path& folder = candidates[i];
+        // Only our own folder, the last, is made; the runtime folder is the session's.
+        if (make == MakeFolder::Yes && i + 1 == candidates.size()) {
+            std::error_code error;
+            std::filesystem::create_directories(folder.parent_path(), error);
+            ::mkdir(folder.c_str(), 0700);
+        }
+        // A folder another user made under that name, or a link, is never used.
         if (IsPrivateFolder(folder))
             return folder;
     }
-    const std::filesystem::path own = "/tmp/quibex-" + std::to_string(::getuid());
-    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    // A folder another user made under that name, or a link, is never used.
-    return IsPrivateFolder(own) ? own : std::filesystem::path();
+    return {};
+}
+
+std::filesystem::path SingleInstanceLock::LockDirectory() {
+    return LockDirectory(core::LockFolders(core::UserFoldersOfThisProcess()));
 }
 
 std::string SingleInstanceLock::LockFileName(const std::filesystem::path& taskDirectory) {
@@ -60,8 +75,10 @@ std::string SingleInstanceLock::LockFileName(const std::filesystem::path& taskDi
     return std::string("quibex-") + hex + ".lock";
 }
 
-SingleInstanceLock::SingleInstanceLock(const std::filesystem::path& taskDirectory) {
-    const std::filesystem::path folder = LockDirectory();
+SingleInstanceLock::SingleInstanceLock(const std::filesystem::path& taskDirectory,
+                                       std::vector<std::filesystem::path> lockFolders) {
+    const std::filesystem::path folder =
+        lockFolders.empty() ? LockDirectory() : LockDirectory(lockFolders);
     if (folder.empty())
         return;
     path_ = folder / LockFileName(taskDirectory);
@@ -76,6 +93,34 @@ SingleInstanceLock::SingleInstanceLock(const std::filesystem::path& taskDirector
     state_ = errno == EWOULDBLOCK ? State::HeldElsewhere : State::Unavailable;
     ::close(fd_);
     fd_ = -1;
+}
+
+std::filesystem::path SingleInstanceLock::socketPath() const {
+    if (path_.empty())
+        return {};
+    auto socket = path_;
+    return socket.replace_extension(".socket");
+}
+
+bool SingleInstanceLock::AskHolderToShow() const {
+    const std::filesystem::path socketFile = socketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketFile.empty() || socketFile.native().size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketFile.c_str(), socketFile.native().size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool answered = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        // The connection is the request; the holder answers one byte once it has acted.
+        pollfd wait{fd, POLLIN, 0};
+        char answer = 0;
+        answered = ::poll(&wait, 1, 5000) == 1 && ::read(fd, &answer, 1) == 1;
+    }
+    ::close(fd);
+    return answered;
 }
 
 SingleInstanceLock::~SingleInstanceLock() {

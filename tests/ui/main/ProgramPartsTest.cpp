@@ -165,39 +165,56 @@ TEST_F(SingleInstanceLockTest, AProgramStartedMeanwhileDoesNotKeepTheLock) {
     ::waitpid(child, nullptr, 0);
 }
 
-struct RuntimeFolderCase {
+struct LockFolderCase {
     const char* name;
     // What XDG_RUNTIME_DIR holds; mode 0 leaves it unset.
     mode_t mode;
     bool relative;
     bool usesIt;
+    // The mode of a Quibex folder found in the cache folder beforehand; 0: none is there.
+    mode_t cacheFolderMode = 0;
 };
 
-void PrintTo(const RuntimeFolderCase& c, std::ostream* os) {
+void PrintTo(const LockFolderCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LockFolder : public testing::TestWithParam<RuntimeFolderCase> {};
+class LockFolder : public testing::TestWithParam<LockFolderCase> {};
 
-TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
-    const RuntimeFolderCase& c = GetParam();
+TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivateElseOurOwnInTheCache) {
+    const LockFolderCase& c = GetParam();
     QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
+    QTemporaryDir cache;
+    ASSERT_TRUE(runtime.isValid() && cache.isValid());
     const std::string path = runtime.path().toStdString();
+    const fs::path own = fs::path(cache.path().toStdString()) / "Quibex";
+    if (c.cacheFolderMode != 0) {
+        fs::create_directory(own);
+        ::chmod(own.c_str(), c.cacheFolderMode);
+    }
     if (c.mode == 0)
         unsetenv("XDG_RUNTIME_DIR");
     else {
         ::chmod(path.c_str(), c.mode);
         setenv("XDG_RUNTIME_DIR", c.relative ? "relative/folder" : path.c_str(), 1);
     }
+    setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);
     const fs::path folder = SingleInstanceLock::LockDirectory();
+    const State state = SingleInstanceLock(fs::path(path)).state();
     unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CACHE_HOME");
     if (c.usesIt) {
         EXPECT_EQ(folder, fs::path(path));
         return;
     }
+    if (c.cacheFolderMode != 0 && c.cacheFolderMode != 0700) {
+        // Never a folder others can enter, and never a shared one instead.
+        EXPECT_EQ(folder, fs::path());
+        EXPECT_EQ(state, State::Unavailable);
+        return;
+    }
     // Our own folder, private to this user.
-    EXPECT_EQ(folder, fs::path("/tmp/quibex-" + std::to_string(::getuid())));
+    EXPECT_EQ(folder, own);
     struct stat info {};
     ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -207,12 +224,14 @@ TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
 
 INSTANTIATE_TEST_SUITE_P(
     SingleInstanceLock, LockFolder,
-    testing::Values(RuntimeFolderCase{"Private", 0700, false, true},
-                    RuntimeFolderCase{"ReadableByOthers", 0755, false, false},
-                    RuntimeFolderCase{"WritableByTheGroup", 0770, false, false},
-                    RuntimeFolderCase{"Relative", 0700, true, false},
-                    RuntimeFolderCase{"Unset", 0, false, false}),
-    [](const testing::TestParamInfo<RuntimeFolderCase>& info) { return info.param.name; });
+    testing::Values(LockFolderCase{"Private", 0700, false, true},
+                    LockFolderCase{"ReadableByOthers", 0755, false, false},
+                    LockFolderCase{"WritableByTheGroup", 0770, false, false},
+                    LockFolderCase{"Relative", 0700, true, false},
+                    LockFolderCase{"Unset", 0, false, false},
+                    LockFolderCase{"UnsetWithOurFolderMadeBefore", 0, false, false, 0700},
+                    LockFolderCase{"UnsetWithOurFolderOpenToOthers", 0, false, false, 0755}),
+    [](const testing::TestParamInfo<LockFolderCase>& info) { return info.param.name; });
 
 } // namespace
 

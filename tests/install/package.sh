@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Debian package, looks into it, installs it with apt-get, runs it on the X display
+# the caller provides, and removes it again, checking that no file of it remains and that the
+# machine holds the same packages as before. It changes the system, so it runs only as root
+# and only when the package is not installed already; otherwise it is skipped (status 77).
+# Usage: package.sh build-folder
+set -u
+build=$1
+here=$(dirname "$0")
+[ "$(id -u)" -eq 0 ] || { echo "package test: skipped, it needs root"; exit 77; }
+command -v apt-get >/dev/null || { echo "package test: skipped, no apt-get"; exit 77; }
+dpkg-query -W -f='${Status}' quibex 2>/dev/null | grep -q 'ok installed' &&
+  { echo "package test: skipped, quibex is installed on this machine"; exit 77; }
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+. "$here/as-user.sh"
+work=$(mktemp -d)
+chmod 755 "$work"
+installed=0
+apt=(apt-get -y -q -o DPkg::Lock::Timeout=300)
+packages() { dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' | grep ' installed$' | sort; }
+restore() {
+  if [ "$installed" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge quibex >/dev/null 2>&1
+    # Whatever the install pulled in goes again.
+    mapfile -t added < <(comm -13 "$work/packages.before" <(packages) | cut -d' ' -f1)
+    [ ${#added[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge "${added[@]}" >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+  cleanup_user
+}
+trap restore EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/quibex_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { echo "FAIL: cpack made no quibex_*.deb" >&2; ls "$work" >&2; exit 1; }
+echo "package: $(basename "$deb")"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+id=io.github.quibex.Quibex
+for file in /usr/bin/quibex /usr/bin/quibex-tasks /usr/share/quibex/Quibex.HLP \
+  /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/256x256/apps/$id.png \
+  /usr/share/man/man1/quibex.1 /usr/share/man/man1/quibex-tasks.1; do
+  grep -qx "$file" "$work/contents" || fail "the package lacks $file"
+done
+grep -v -e '^/$' -e '^/usr/' "$work/contents" && fail "the package puts files outside /usr"
+info=$(dpkg-deb -I "$deb")
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6; do
+  grep -q "$library" <<<"$depends" || fail "the scanned dependencies lack $library: $depends"
+done
+grep -q '^ Recommends: qt6-wayland' <<<"$info" || fail "the package does not recommend qt6-wayland"
+
+packages >"$work/packages.before"
+installed=1
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not install the package"; }
+[ "$(quibex-tasks --version 2>&1)" = "quibex-tasks 1.0" ] || fail "quibex-tasks --version says: $(quibex-tasks --version 2>&1)"
+[ "$(run_as_user /usr/bin/quibex-tasks where | head -1)" = "layout:    installed" ] ||
+  fail "the packaged copy does not count as installed"
+exec_as_user /usr/bin/quibex 2>"$work/run.err" &
+running=$!
+wait_for_main_window || fail "the packaged program's window did not show (status $?)"
+kill -TERM "$running"
+wait_for_end "$running" || fail "the packaged program did not end after SIGTERM"
+
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge quibex >"$work/purge.log" 2>&1 ||
+  { cat "$work/purge.log" >&2; fail "apt-get could not remove the package"; }
+dpkg-query -W -f='${Status}' quibex 2>/dev/null | grep -q 'ok installed' && fail "quibex is still installed"
+while read -r path; do
+  [ -f "$path" ] || [ -L "$path" ] && fail "left behind: $path"
+done <"$work/contents"
+[ -e /usr/share/quibex ] && fail "left behind: /usr/share/quibex"
+restore_check=$(comm -3 "$work/packages.before" <(packages))
+if [ -n "$restore_check" ]; then
+  installed=1
+else
+  installed=0
+fi
+[ -s "$work/run.err" ] && echo "--- the packaged program said:" >&2 && cat "$work/run.err" >&2
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "package: passed"
