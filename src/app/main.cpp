@@ -1,10 +1,12 @@
 #include "AboutBox.h"
 #include "Clock.h"
 #include "DesktopTaskActions.h"
+#include "FocusKeepingActions.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MainWindow.h"
 #include "MessageCenter.h"
+#include "QtArguments.h"
 #include "QtNotifier.h"
 #include "QtTimer.h"
 #include "SettingsStore.h"
@@ -34,7 +36,7 @@ std::filesystem::path ExecutableFolder() {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int, char* argv[]) {
     // A file-size limit must fail the write, not kill the program before it can report.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -46,7 +48,8 @@ int main(int argc, char* argv[]) {
     if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
         std::fprintf(stderr, "quibex: no private folder for the instance lock; running without\n");
 
-    QApplication app(argc, argv);
+    app::QtArguments qtArguments(argv[0]);
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setOrganizationName(QStringLiteral("Quibex"));
     QApplication::setApplicationName(QStringLiteral("Quibex"));
     QApplication::setWindowIcon(ui::ProgramIcon());
@@ -58,7 +61,8 @@ int main(int argc, char* argv[]) {
     core::TaskFile taskFile(folder / core::kTaskFileName);
     platform::SettingsStore settings;
     const core::SystemClock clock;
-    platform::DesktopTaskActions actions;
+    platform::DesktopTaskActions desktop;
+    platform::FocusKeepingActions actions(desktop);
     ui::MessageCenter messages(clock, notifier);
     platform::QtTimer timTimer([&frmMain] {
         if (frmMain)
