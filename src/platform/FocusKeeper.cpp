@@ -1,10 +1,10 @@
 #include "FocusKeeper.h"
 
+#include <QMetaObject>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <xcb/xcb.h>
-
-#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,8 +21,8 @@ namespace {
 
 constexpr auto kPollInterval = 50ms;
 // Our reading of the idle time lags the server's a little (more on a busy machine); input this
-// close to the start of a watch or to keys of ours counts as not the user's.
-constexpr auto kInputTolerance = 200ms;
+// close to the last input before the watch or to keys of ours counts as not the user's.
+constexpr auto kInputTolerance = 100ms;
 // The pager's source indication: a request on the user's behalf, not an application's.
 constexpr std::uint32_t kSourcePager = 2;
 
@@ -45,6 +45,7 @@ struct FocusKeeper::Connection {
     xcb_atom_t netActiveWindow = 0;
     xcb_atom_t netWmPid = 0;
     xcb_atom_t netStartupId = 0;
+    xcb_atom_t netClientList = 0;
 
     static std::unique_ptr<Connection> Open() {
         const char* name = std::getenv("DISPLAY");
@@ -65,6 +66,7 @@ struct FocusKeeper::Connection {
         connection->netActiveWindow = connection->Intern("_NET_ACTIVE_WINDOW");
         connection->netWmPid = connection->Intern("_NET_WM_PID");
         connection->netStartupId = connection->Intern("_NET_STARTUP_ID");
+        connection->netClientList = connection->Intern("_NET_CLIENT_LIST");
         connection->idle = XOpenDisplay(nullptr);
         if (connection->idle) {
             int event = 0;
@@ -151,6 +153,14 @@ struct FocusKeeper::Connection {
         return pid && *pid > 0 && ::getsid(pid_t(*pid)) == program.session;
     }
 
+    std::vector<xcb_window_t> ManagedWindows() const {
+        const auto reply = Property(root, netClientList, XCB_ATOM_WINDOW, 16384);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
     bool Viewable(xcb_window_t window) const {
         const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
@@ -224,8 +234,15 @@ void FocusKeeper::Watch(const StartedProgram& program) {
         return;
     }
     const bool managed = connection_->ManagerActivatesWindows();
-    watches_.push_back(
-        {program, connection_->ActiveClient(managed), std::chrono::steady_clock::now(), false});
+    const auto now = std::chrono::steady_clock::now();
+    Watched watch;
+    watch.program = program;
+    watch.previous = connection_->ActiveClient(managed);
+    watch.start = now;
+    watch.inputBefore = connection_->LastInput();
+    watch.end = now + watchTime_;
+    watch.looked = connection_->ManagedWindows();
+    watches_.push_back(std::move(watch));
     if (!poll_.isActive())
         poll_.start();
 }
@@ -244,14 +261,17 @@ void FocusKeeper::Poll() {
     const bool managed = !watches_.empty() && connection_->ManagerActivatesWindows();
     const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(managed);
     const auto lastInput = watches_.empty() ? std::nullopt : connection_->LastInput();
+    const std::vector<xcb_window_t> managedWindows =
+        watches_.empty() ? std::vector<xcb_window_t>() : connection_->ManagedWindows();
     const auto ownInput = std::chrono::steady_clock::time_point(
         std::chrono::steady_clock::duration(ownInputAt_.load()));
     const auto now = std::chrono::steady_clock::now();
     for (auto it = watches_.begin(); it != watches_.end();) {
         Watched& watch = *it;
         // Without the idle time the user's input cannot be told from none: leave the focus.
-        const bool userActed = !lastInput || (*lastInput > watch.start + kInputTolerance &&
-                                              *lastInput > ownInput + kInputTolerance);
+        const bool userActed = !lastInput || !watch.inputBefore ||
+                               (*lastInput > *watch.inputBefore + kInputTolerance &&
+                                *lastInput > ownInput + kInputTolerance);
         if (userActed) {
             ended.emplace_back(watch.program, Outcome::UserActed);
             it = watches_.erase(it);
@@ -263,7 +283,21 @@ void FocusKeeper::Poll() {
             connection_->GiveFocus(watch.previous, active, managed);
             watch.gaveBack = true;
         }
-        if (now - watch.start >= watchTime_) {
+        if (!watch.windowSeen) {
+            for (const xcb_window_t window : managedWindows) {
+                if (std::find(watch.looked.begin(), watch.looked.end(), window) !=
+                    watch.looked.end())
+                    continue;
+                watch.looked.push_back(window);
+                if (connection_->BelongsTo(window, watch.program)) {
+                    watch.windowSeen = true;
+                    watch.end = std::min(std::max(watch.end, now + kAfterWindow),
+                                         watch.start + kLongestWatch);
+                    break;
+                }
+            }
+        }
+        if (now >= watch.end) {
             ended.emplace_back(watch.program, watch.gaveBack ? Outcome::GaveBack : Outcome::Kept);
             it = watches_.erase(it);
             continue;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -31,7 +32,11 @@ public:
         UserActed, // the user acted meanwhile, so the focus was left alone
         NoDisplay, // no X display to watch
     };
+    // How long a watch lasts after the start; a program whose window shows up late is watched
+    // a little after it does, up to the longest watch.
     static constexpr std::chrono::milliseconds kWatchTime{5000};
+    static constexpr std::chrono::milliseconds kAfterWindow{1500};
+    static constexpr std::chrono::milliseconds kLongestWatch{20000};
 
     explicit FocusKeeper(std::chrono::milliseconds watchTime = kWatchTime,
                          QObject* parent = nullptr);
@@ -50,9 +55,13 @@ private:
     struct Connection;
     struct Watched {
         StartedProgram program;
-        std::uint32_t previous;
+        std::uint32_t previous = 0;
         std::chrono::steady_clock::time_point start;
-        bool gaveBack;
+        std::optional<std::chrono::steady_clock::time_point> inputBefore;
+        bool gaveBack = false;
+        bool windowSeen = false;
+        std::chrono::steady_clock::time_point end;
+        std::vector<std::uint32_t> looked; // managed windows already looked at
     };
 
     void Poll();
