@@ -3,9 +3,10 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
+  xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
+  xterm zenity weston xwayland qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do
