@@ -54,9 +54,14 @@ protected:
         netClients_ = XInternAtom(display_, "_NET_CLIENT_LIST", False);
         keeperWindow_ = XCreateSimpleWindow(display_, root_, 600, 500, 300, 200, 0, 0, 0xffffff);
         XStoreName(display_, keeperWindow_, "Keeper");
-        XMapWindow(display_, keeperWindow_);
-        XSync(display_, False);
-        ASSERT_TRUE(WaitUntil([&] { return Viewable(keeperWindow_); })) << "Keeper never mapped";
+        // Asked again while it waits: a window manager that is still starting may drop the request.
+        ASSERT_TRUE(WaitUntil([&] {
+            if (Viewable(keeperWindow_))
+                return true;
+            XMapWindow(display_, keeperWindow_);
+            XSync(display_, False);
+            return false;
+        })) << "Keeper never mapped";
         ASSERT_TRUE(WaitUntil([&] {
             if (Active() == keeperWindow_)
                 return true;
