@@ -5,19 +5,14 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-<<<<<<< HEAD
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
-=======
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev
   librsvg2-bin
->>>>>>> i10
 )
 if [ "${1:-}" != "--run" ]; then
   packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
+    libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+    xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
+    xterm zenity weston xwayland qt6-wayland
     desktop-file-utils appstream file time procps
   )
 fi

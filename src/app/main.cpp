@@ -3,10 +3,12 @@
 #include "Desktop.h"
 #include "DesktopTaskActions.h"
 #include "FileLocations.h"
+#include "FocusKeepingActions.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MainWindow.h"
 #include "MessageCenter.h"
+#include "QtArguments.h"
 #include "QtNotifier.h"
 #include "QtTimer.h"
 #include "SettingsStore.h"
@@ -25,7 +27,7 @@
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char* argv[]) {
+int main(int, char* argv[]) {
     // A file-size limit must fail the write, not kill the program before it can report.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -44,7 +46,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    QApplication app(argc, argv);
+    app::QtArguments qtArguments(argv[0]);
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setOrganizationName(QStringLiteral("Quibex"));
     QApplication::setApplicationName(QStringLiteral("Quibex"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(core::kDesktopId));
@@ -57,7 +60,8 @@ int main(int argc, char* argv[]) {
     core::TaskFile taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
-    platform::DesktopTaskActions actions;
+    platform::DesktopTaskActions desktop;
+    platform::FocusKeepingActions actions(desktop);
     ui::MessageCenter messages(clock, notifier);
     platform::QtTimer timTimer([&frmMain] {
         if (frmMain)

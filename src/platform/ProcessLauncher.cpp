@@ -4,10 +4,12 @@
 #include "Error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,6 +128,24 @@ std::string ResolveProgram(const std::string& program) {
     throw NotFound(program);
 }
 
+// Unique within this process, whichever launcher starts the program.
+std::string NextStartupId() {
+    static std::atomic<unsigned> count{0};
+    return "quibex-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + "_TIME0";
+}
+
+// Our environment for the program, with its own startup identity in place of any we were given.
+std::vector<std::string> ChildEnvironment(const std::string& startupId) {
+    static constexpr std::string_view kStartupKey = "DESKTOP_STARTUP_ID=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with(kStartupKey))
+            entries.emplace_back(*entry);
+    }
+    entries.push_back(std::string(kStartupKey) + startupId);
+    return entries;
+}
+
 // What the intermediate child or the program's process sends back when it fails; the pipe
 // stays empty when execve succeeded, since its write end is closed on exec.
 struct ChildReport {
@@ -215,7 +235,7 @@ std::size_t ReadReport(int fd, ChildReport& report) {
 
 } // namespace
 
-void ProcessLauncher::Start(const std::string& commandLine) {
+StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
     std::vector<std::string> words = core::SplitCommandLine(commandLine);
     if (words.empty())
         throw core::Error(core::kInvalidCall, core::kErrorSource,
@@ -232,6 +252,14 @@ void ProcessLauncher::Start(const std::string& commandLine) {
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    const std::string startupId = NextStartupId();
+    std::vector<std::string> environment = ChildEnvironment(startupId);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     Descriptor devNull(AboveStandardStreams(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
     if (devNull.get() < 0)
         throw CannotStart(program, errno);
@@ -243,7 +271,7 @@ void ProcessLauncher::Start(const std::string& commandLine) {
     if (reportRead.get() < 0 || reportWrite.get() < 0)
         throw CannotStart(program, errno);
 
-    const Launch launch{path.c_str(),  argv.data(),       environ,
+    const Launch launch{path.c_str(),  argv.data(),       envp.data(),
                         devNull.get(), reportWrite.get(), DescriptorLimit()};
 
     // Blocked across fork so that no handler of ours runs in the child; the child resets the
@@ -278,6 +306,8 @@ void ProcessLauncher::Start(const std::string& commandLine) {
     if (got != 0 || intermediateFailed)
         throw core::Error(core::kInvalidCall, core::kErrorSource,
                           "Cannot start " + program + ": the starting process ended early");
+    // The intermediate child led the new session, so its id is the session's.
+    return StartedProgram{pid, startupId};
 }
 
 } // namespace platform

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb server (and, with --wm, under openbox), so that X tests
-# can run in parallel and on machines without a display. Usage: with-xvfb.sh [--wm] cmd args...
+# can run in parallel and on machines without a display. --wm=icewm takes that window manager
+# instead. Usage: with-xvfb.sh [--wm|--wm=icewm] cmd args...
 set -u
-wm=0
-if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+wm=""
+case "${1:-}" in
+  --wm) wm=openbox; shift ;;
+  --wm=icewm) wm=icewm; shift ;;
+esac
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
@@ -21,8 +25,11 @@ if [ -z "$number" ]; then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb"
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 wmpid=""
-if [ "$wm" = 1 ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
+if [ -n "$wm" ]; then
+  case $wm in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    icewm) icewm >/dev/null 2>&1 & ;;
+  esac
   wmpid=$!
   # Wait until the window manager has announced itself on the root window.
   for _ in $(seq 1 50); do

@@ -105,6 +105,8 @@ sh -c 'ls -l "/proc/$1/fd" > "$2"' sh $$ "$out.fds"
   echo "ppid $2"
   echo "pgid $3"
   echo "sid $4"
+  echo "startup ${DESKTOP_STARTUP_ID-unset}"
+  echo "canary ${QUIBEX_CANARY-unset}"
 } > "$out.part"
 mv "$out.part" "$out"
 )";
@@ -268,6 +270,32 @@ TEST_F(ProcessLauncherTest, ProgramIsDetachedWithNullStdinAndNothingOfOurs) {
             continue;
         ADD_FAILURE() << "descriptor " << fd << " -> " << target << " was inherited";
     }
+}
+
+TEST_F(ProcessLauncherTest, ProgramGetsOurEnvironmentWithAStartupIdOfItsOwn) {
+    // The identity we were started with belongs to our own start, not to the program's.
+    ::setenv("DESKTOP_STARTUP_ID", "given-to-us_TIME123", 1);
+    ::setenv("QUIBEX_CANARY", "kept", 1);
+    const fs::path recorder = WriteRecorder(dir_ / "record");
+    std::vector<platform::StartedProgram> starts;
+    for (int i = 0; i < 2; ++i) {
+        fs::remove(dir_ / "marker");
+        starts.push_back(launcher_.Start(recorder.string()));
+        const std::optional<Record> record = WaitForRecord();
+        ASSERT_TRUE(record) << "the program wrote no record";
+        EXPECT_EQ(record->values.at("canary"), "kept");
+        EXPECT_EQ(record->values.at("startup"), starts.back().startupId);
+        EXPECT_EQ(record->values.at("sid"), std::to_string(starts.back().session));
+    }
+    ::unsetenv("DESKTOP_STARTUP_ID");
+    ::unsetenv("QUIBEX_CANARY");
+    for (const platform::StartedProgram& start : starts) {
+        EXPECT_TRUE(start.startupId.starts_with("quibex-" + std::to_string(::getpid()) + "-"))
+            << start.startupId;
+        // Time 0: no user action led to this start.
+        EXPECT_TRUE(start.startupId.ends_with("_TIME0")) << start.startupId;
+    }
+    EXPECT_NE(starts[0].startupId, starts[1].startupId);
 }
 
 TEST_F(ProcessLauncherTest, StartReturnsWhileTheProgramRunsAndLeavesNoChild) {
