@@ -1,7 +1,7 @@
 #include "KeyRecorderWindow.h"
 
 #include "DesignUnits.h"
-#include "HelpViewer.h"
+#include "Help.h"
 #include "KeyRecorder.h"
 #include "VirtualKey.h"
 
@@ -38,7 +38,7 @@ QString Visible(const QString& keys) {
 
 } // namespace
 
-KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
+KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), help_(help) {
     setWindowTitle(QStringLiteral("Key Macro Recorder"));
 
@@ -62,7 +62,7 @@ KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
     cmdHelp_->setGeometry(Pixels(4440), Pixels(120), Pixels(1215), Pixels(375));
     cmdStop_->setGeometry(Pixels(6000), Pixels(120), Pixels(1215), Pixels(375));
     connect(cmdHelp_, &QPushButton::clicked, this,
-            [this] { help_.WinHelp(this, "Quibex.HLP", platform::HELP_CONTEXT, 1001); });
+            [this] { help_.WinHelp("Quibex.HLP", core::kHelpContext, 1001); });
     connect(cmdStop_, &QPushButton::clicked, this, &QDialog::accept);
 
     txtKeys_ = new QPlainTextEdit(this);
