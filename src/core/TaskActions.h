@@ -17,11 +17,4 @@ public:
     virtual void SendKeys(const std::string& keys) = 0;
 };
 
-// Where message tasks and "cannot run" notes go: the message center.
-class MessageSink {
-public:
-    virtual ~MessageSink() = default;
-    virtual void PostTaskMessage(const std::string& text) = 0;
-};
-
 } // namespace core
