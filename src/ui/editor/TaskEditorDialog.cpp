@@ -204,6 +204,13 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
 
     for (QLineEdit* edit : {txtTask_, txtCmdLine_, txtMsg_, txtWindow_})
         edit->installEventFilter(this);
+
+    // Fields captioned by a label take their name from it; the others are named here.
+    label5_->setBuddy(txtTask_);
+    txtCmdLine_->setAccessibleName(QStringLiteral("Command line"));
+    txtMsg_->setAccessibleName(QStringLiteral("Message"));
+    txtWindow_->setAccessibleName(QStringLiteral("Window title"));
+    txtKeys_->setAccessibleName(QStringLiteral("Keys"));
 }
 
 void TaskEditorDialog::CreateTaskSchedulePage() {
@@ -290,6 +297,17 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
         scheduleGroup_->addButton(options[i], static_cast<int>(i));
     KeepTabStopOnSelected(scheduleGroup_);
     optYearly_->setChecked(true);
+
+    label2_->setBuddy(txtHH_);
+    txtHH_->setAccessibleName(QStringLiteral("Run at hour"));
+    txtMM_->setAccessibleName(QStringLiteral("Run at minute"));
+    cboAmPm_->setAccessibleName(QStringLiteral("Run at AM or PM"));
+    cboWeekday_->setAccessibleName(QStringLiteral("Weekly on"));
+    label3_->setBuddy(cboDayInMonth_);
+    cboDayInMonth_->setAccessibleName(QStringLiteral("Monthly on day"));
+    label4_->setBuddy(cboMonth_);
+    cboDayInMonth2_->setAccessibleName(QStringLiteral("Yearly on day"));
+    cboMonth_->setAccessibleName(QStringLiteral("Yearly on day of month"));
 }
 
 void TaskEditorDialog::FillValueLists() {

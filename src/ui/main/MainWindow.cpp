@@ -110,6 +110,20 @@ MainWindow::MainWindow(Parts parts)
     new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Resizable,
                     [this] { lstvwTask->showCurrent(); });
 
+    setObjectName(QStringLiteral("frmMain"));
+    const std::pair<QWidget*, const char*> named[] = {
+        {lblTask, "lblTask"},     {chkAskYesNo, "chkAskYesNo"}, {cboViewType, "cboViewType"},
+        {cmdHelp, "cmdHelp"},     {lstvwTask, "lstvwTask"},     {cmdAdd, "cmdAdd"},
+        {cmdChange, "cmdChange"}, {cmdDelete, "cmdDelete"},     {cmdRunNow, "cmdRunNow"},
+        {cmdExit, "cmdExit"},     {cmdAbout, "cmdAbout"}};
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
+    lblTask->setBuddy(lstvwTask);
+    for (QWidget* view :
+         {static_cast<QWidget*>(lstvwTask), static_cast<QWidget*>(lstvwTask->iconView()),
+          static_cast<QWidget*>(lstvwTask->detailView())})
+        view->setAccessibleName(lblTask->text());
+    cboViewType->setAccessibleName(QStringLiteral("View type"));
     chkAskYesNo->setChecked(true);
     cmdAbout->setDefault(true);
     for (QPushButton* button :

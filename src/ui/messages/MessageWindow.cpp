@@ -53,6 +53,7 @@ MessageWindow::MessageWindow() : lstMsg_(new QListWidget(this)) {
     setWindowTitle(QStringLiteral("Quibex Message Center"));
     setWindowIcon(DrawIcon());
     lstMsg_->setObjectName(QStringLiteral("lstMsg"));
+    lstMsg_->setAccessibleName(QStringLiteral("Messages"));
     lstMsg_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMsg_->setSortingEnabled(false);
     Load();

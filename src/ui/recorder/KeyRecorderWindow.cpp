@@ -78,6 +78,8 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     txtKeys_->setWordWrapMode(QTextOption::WrapAnywhere);
     txtKeys_->setGeometry(Pixels(120), Pixels(600), Pixels(7095), Pixels(1215));
     caretWidth_ = txtKeys_->cursorWidth();
+    lblKeys_->setBuddy(txtKeys_);
+    txtKeys_->setAccessibleName(QStringLiteral("Key(s) to be sent"));
 
     legend_ = new QLabel(kLegend, this);
     legend_->setObjectName(QStringLiteral("Label1"));
