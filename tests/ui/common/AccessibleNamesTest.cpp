@@ -4,9 +4,9 @@
 #include "Help.h"
 #include "KeyRecorderWindow.h"
 #include "MessageWindow.h"
-#include "TaskEditorDialog.h"
 #include "TaskListView.h"
 #include "main/MainWindowHarness.h"
+#include "support/TaskEditorHarness.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,15 +81,8 @@ class AccessibleNamesTest : public QObject {
     Q_OBJECT
 private slots:
     void theEditorsControls() {
-        testing_support::FakeClock clock{core::MakeMoment(2028, 1, 10, 9, 0)};
-        testing_support::FakeTimer timer;
-        testing_support::FakeNotifier notifier;
-        testing_support::FakeTaskActions actions;
-        testing_support::FakeMessageSink messages;
-        testing_support::FakeAskBeforeRun ask{false};
-        core::TaskList list{notifier};
-        core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
-        ui::TaskEditorDialog dialog{list, scheduler, clock, notifier};
+        testing_support::TaskEditorHarness editor;
+        ui::TaskEditorDialog& dialog = editor.dialog;
         dialog.NewTask();
         CheckNames(dialog, {{"txtTask", "Task Name"},
                             {"optProgram", "Run program through command line"},

@@ -3,10 +3,7 @@
 #include "AboutBox.h"
 #include "DateTime.h"
 #include "MessageWindow.h"
-#include "TaskEditorDialog.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/TaskEditorHarness.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -33,15 +30,8 @@ private slots:
     }
 
     void theEditorsFrameIsItsDesignSizeAtItsDesignPlace() {
-        testing_support::FakeClock clock{core::MakeMoment(2028, 1, 10, 9, 0)};
-        testing_support::FakeTimer timer;
-        testing_support::FakeNotifier notifier;
-        testing_support::FakeTaskActions actions;
-        testing_support::FakeMessageSink messages;
-        testing_support::FakeAskBeforeRun ask{false};
-        core::TaskList list{notifier};
-        core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
-        ui::TaskEditorDialog dialog{list, scheduler, clock, notifier};
+        testing_support::TaskEditorHarness editor;
+        ui::TaskEditorDialog& dialog = editor.dialog;
         dialog.NewTask();
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(Framed(dialog), 10000);
