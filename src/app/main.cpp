@@ -74,7 +74,7 @@ int main(int, char* argv[]) {
     // The other windows: created on first use, kept hidden in between, gone with the program.
     platform::HelpViewer help;
     notifier.setHelpOpener([&help](const std::string& helpFile, std::int32_t context) {
-        help.WinHelp(QApplication::activeModalWidget(), helpFile, platform::HELP_CONTEXT, context);
+        help.WinHelp(QApplication::activeModalWidget(), helpFile, core::kHelpContext, context);
     });
     std::unique_ptr<ui::TaskEditorDialog> frmSchedule;
     // A child of the editor: it must go first.
@@ -102,7 +102,7 @@ int main(int, char* argv[]) {
         editor().exec();
     };
     window.showAbout = [&window] { ui::AboutBox::Show(&window); };
-    window.showHelp = [&] { help.WinHelp(&window, "Quibex.HLP", platform::HELP_FINDER, 0); };
+    window.showHelp = [&] { help.WinHelp(&window, "Quibex.HLP", core::kHelpFinder, 0); };
 
     // The program ends with the main window, whatever other windows are open.
     QObject::connect(&window, &ui::MainWindow::closed, &app, [&timTimer] {

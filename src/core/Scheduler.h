@@ -1,9 +1,12 @@
 #pragma once
 
+#include "AskBeforeRunOption.h"
 #include "ClockSnapshot.h"
+#include "MessageSink.h"
 #include "Notifier.h"
 #include "TaskActions.h"
 #include "TaskList.h"
+#include "Timer.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,15 +14,6 @@
 #include <unordered_set>
 
 namespace core {
-
-// The "ask before running expired tasks" check box; the tick clears it for a while during its
-// catch-up loop and then gives it back.
-class AskBeforeRunOption {
-public:
-    virtual ~AskBeforeRunOption() = default;
-    virtual bool isChecked() const = 0;
-    virtual void setChecked(bool checked) = 0;
-};
 
 // The scheduler: keeps the next task and its wait, counts the wait down on each tick, runs
 // tasks through the task actions and writes each run's moment and outcome into the entry.

@@ -30,11 +30,4 @@ public:
     virtual void FinishKeyboardJobs() = 0;
 };
 
-// Where message tasks and "cannot run" notes go: the message center.
-class MessageSink {
-public:
-    virtual ~MessageSink() = default;
-    virtual void PostTaskMessage(const std::string& text) = 0;
-};
-
 } // namespace core

@@ -69,8 +69,12 @@ QString HelpViewer::Find(const QString& file) const {
     return {};
 }
 
+void HelpViewer::WinHelp(const std::string& file, int command, int data) {
+    WinHelp(QApplication::activeModalWidget(), file, command, data);
+}
+
 void HelpViewer::WinHelp(QWidget* owner, const std::string& file, int command, int data) {
-    if (command != HELP_FINDER && command != HELP_CONTEXT)
+    if (command != core::kHelpFinder && command != core::kHelpContext)
         return;
 
     if (!window_) {
@@ -121,7 +125,7 @@ void HelpViewer::WinHelp(QWidget* owner, const std::string& file, int command, i
             MissingFilePage(name, name.contains(QLatin1Char('/')) ? QStringList() : folders_));
     } else {
         QUrl url = QUrl::fromLocalFile(path);
-        if (command == HELP_CONTEXT)
+        if (command == core::kHelpContext)
             url.setFragment(QStringLiteral("context-%1").arg(data));
         // Read afresh each time, so that a reinstalled file shows at once.
         browser_->setSource({});

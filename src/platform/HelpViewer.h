@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Help.h"
+
 #include <QPointer>
 #include <QStringList>
 
@@ -10,24 +12,22 @@ class QWidget;
 
 namespace platform {
 
-// The commands of the help call.
-inline constexpr int HELP_CONTEXT = 1; // data: the context number of the topic
-inline constexpr int HELP_FINDER = 11; // data: unused; the help's contents
-
 // The help viewer: one window of ours showing an HTML help document. It stays open on its own
 // and is reused by every later call. A topic with context number n is the anchor "context-n".
-class HelpViewer {
+class HelpViewer final : public core::Help {
 public:
     // A bare file name is looked for in these folders, in order.
     explicit HelpViewer(QStringList folders = DefaultFolders());
-    ~HelpViewer();
+    ~HelpViewer() override;
     HelpViewer(const HelpViewer&) = delete;
     HelpViewer& operator=(const HelpViewer&) = delete;
 
     // Beside the executable, then the installed data folder.
     static QStringList DefaultFolders();
 
-    // Shows the file's contents (HELP_FINDER) or its topic (HELP_CONTEXT). A file that cannot
+    // Over the modal window that is active, if any.
+    void WinHelp(const std::string& file, int command, int data) override;
+    // Shows the file's contents (kHelpFinder) or its topic (kHelpContext). A file that cannot
     // be found is reported in the help window itself; nothing else changes. Other commands are
     // ignored.
     void WinHelp(QWidget* owner, const std::string& file, int command, int data);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "Timer.h"
 
 #include <QTimer>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QSettings>
 
 #include <string>
@@ -8,14 +10,13 @@ namespace platform {
 
 // The per-user settings store: an INI file of organisation and application "Quibex" (on Linux
 // $XDG_CONFIG_HOME/Quibex/Quibex.ini), texts under the group "Task".
-class SettingsStore {
+class SettingsStore final : public core::Settings {
 public:
     SettingsStore();
 
-    // The stored text, or defaultText when the key is absent.
-    std::string GetSetting(const std::string& key, const std::string& defaultText) const;
-    // Writes through to the file at once. Throws core::Error when the file cannot be written.
-    void SaveSetting(const std::string& key, const std::string& text);
+    std::string GetSetting(const std::string& key, const std::string& defaultText) const override;
+    // Writes through to the file at once.
+    void SaveSetting(const std::string& key, const std::string& text) override;
 
     QString fileName() const { return settings_.fileName(); }
 

@@ -34,24 +34,19 @@ core::TaskEntry Task(std::string name, std::string schedule, std::string runTime
 // 2026-12-14 is a Monday.
 class SchedulerTest : public testing::Test {
 protected:
-    SchedulerTest() : clock(At(2026, 12, 14, 10, 0, 0)) {}
+    SchedulerTest() : clock(At(2026, 12, 14, 10, 0, 0)) {
+        clock.Attach(timer);
+        timer.onTick = [this] { scheduler.Tick(); };
+    }
 
     void Start() {
         scheduler.SetRefTimeNow();
         scheduler.Reset();
     }
-    // One tick, one interval after the last restart of the timer.
-    void TickAfterInterval() {
-        clock.Advance(std::chrono::seconds(timer.interval / 1000));
-        scheduler.Tick();
-    }
-    // Ticks a second apart until the clock reaches the moment.
-    void TickUntil(core::Moment until) {
-        while (clock.Now() < until) {
-            clock.Advance(1s);
-            scheduler.Tick();
-        }
-    }
+    // Time passes until the timer's next tick.
+    void TickAfterInterval() { clock.FastForwardBy(std::chrono::seconds(timer.interval / 1000)); }
+    // Time passes until the clock reaches the moment, the timer ticking on the way.
+    void TickUntil(core::Moment until) { clock.FastForwardTo(until); }
     std::vector<std::string> Questions() const {
         std::vector<std::string> asked;
         for (const auto& box : notifier.boxes)
@@ -486,18 +481,15 @@ public:
 TEST_F(SchedulerTest, ATickIsNeverEnteredWhileAnotherWaitsInABox) {
     TickingNotifier boxes;
     core::TaskList tasks(boxes);
-    core::Scheduler nested(tasks, clock, timer, boxes, actions, messages, ask);
-    boxes.duringBox = [&] {
-        for (int i = 0; i < 5; ++i) {
-            clock.Advance(1s);
-            nested.Tick();
-        }
-    };
+    FakeTimer nestedTimer;
+    core::Scheduler nested(tasks, clock, nestedTimer, boxes, actions, messages, ask);
+    clock.Attach(nestedTimer);
+    nestedTimer.onTick = [&] { nested.Tick(); };
+    boxes.duringBox = [&] { clock.FastForwardBy(5s); };
     tasks.InsertTask(Task("expired", "Daily", "8:00AM", "Message", "once"));
     nested.SetRefTimeNow();
     nested.Reset();
-    clock.Advance(1s);
-    nested.Tick();
+    clock.FastForwardBy(1s);
     EXPECT_EQ(boxes.questions, 1);
     EXPECT_EQ(messages.posted, std::vector<std::string>{"once"});
 }

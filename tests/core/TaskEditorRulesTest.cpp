@@ -700,7 +700,10 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
     for (const EditorValues& original : cases) {
         const auto encoded = core::CheckAndEncode(original, clock);
         ASSERT_TRUE(std::holds_alternative<EditorTexts>(encoded));
-        EditorValues decoded = original;
+        // From a new task's state, as Change finds the editor, so only the decoding can bring
+        // the controls back; each kind carries only its own controls.
+        EditorValues decoded;
+        core::ClearForNewTask(decoded);
         core::DecodeEntry(std::get<EditorTexts>(encoded), decoded);
         EXPECT_EQ(decoded.txtTask, original.txtTask);
         EXPECT_EQ(decoded.type, original.type);
@@ -708,13 +711,28 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
         EXPECT_EQ(decoded.txtMM, original.txtMM);
         EXPECT_EQ(decoded.cboAmPm, original.cboAmPm);
         EXPECT_EQ(decoded.schedule, original.schedule);
-        EXPECT_EQ(decoded.cboWeekday, original.cboWeekday);
-        EXPECT_EQ(decoded.cboDayInMonth, original.cboDayInMonth);
-        EXPECT_EQ(decoded.cboDayInMonth2, original.cboDayInMonth2);
-        EXPECT_EQ(decoded.cboMonth, original.cboMonth);
-        EXPECT_EQ(decoded.chkWeekday, original.chkWeekday);
-        EXPECT_EQ(decoded.chkDay15, original.chkDay15);
-        EXPECT_EQ(decoded.chkLastDay, original.chkLastDay);
+        switch (original.schedule) {
+        case ScheduleOption::Weekly:
+            EXPECT_EQ(decoded.cboWeekday, original.cboWeekday);
+            break;
+        case ScheduleOption::Monthly:
+            EXPECT_EQ(decoded.cboDayInMonth, original.cboDayInMonth);
+            break;
+        case ScheduleOption::Yearly:
+            EXPECT_EQ(decoded.cboDayInMonth2, original.cboDayInMonth2);
+            EXPECT_EQ(decoded.cboMonth, original.cboMonth);
+            break;
+        case ScheduleOption::EveryWeek:
+            EXPECT_EQ(decoded.chkWeekday, original.chkWeekday);
+            break;
+        case ScheduleOption::EveryMonth:
+            EXPECT_EQ(decoded.chkDay1, original.chkDay1);
+            EXPECT_EQ(decoded.chkDay15, original.chkDay15);
+            EXPECT_EQ(decoded.chkLastDay, original.chkLastDay);
+            break;
+        default:
+            break;
+        }
         if (original.type == TypeOption::Keyboard) {
             EXPECT_EQ(decoded.txtWindow, original.txtWindow);
             EXPECT_EQ(decoded.txtKeys, original.txtKeys);

@@ -1,11 +1,30 @@
 #pragma once
 
 #include "Clock.h"
+#include "Timer.h"
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
+
+// Remembers every restart. A clock it is attached to fires onTick whenever its interval is over.
+class FakeTimer final : public core::Timer {
+public:
+    void restart(int interval_ms) override {
+        interval = interval_ms;
+        restarts.push_back(interval_ms);
+        running = true;
+        sinceTick_ms = 0;
+    }
+    std::function<void()> onTick;
+    int interval = 0;
+    bool running = false;
+    std::vector<int> restarts;
+    // Since the last restart or tick.
+    long long sinceTick_ms = 0;
+};
 
 // A clock set by hand: tests never read the real one.
 class FakeClock final : public core::Clock {
@@ -13,23 +32,34 @@ public:
     explicit FakeClock(core::Moment now = {}) : now_(now) {}
     core::Moment Now() const override { return now_; }
     void SetNow(core::Moment now) { now_ = now; }
+    // Moves the clock without firing a timer, as a clock set by hand or a suspend does.
     void Advance(std::chrono::seconds by) { now_ += by; }
+
+    void Attach(FakeTimer& timer) { timers_.push_back(&timer); }
+    // Time passes a second at a time, and each attached running timer fires whenever its
+    // interval is over, seeing the clock at that moment (intervals count in whole seconds).
+    void FastForwardBy(std::chrono::seconds by) {
+        for (std::chrono::seconds passed{0}; passed < by; ++passed) {
+            now_ += std::chrono::seconds(1);
+            for (FakeTimer* timer : timers_) {
+                if (!timer->running || !timer->onTick)
+                    continue;
+                timer->sinceTick_ms += 1000;
+                if (timer->sinceTick_ms >= timer->interval) {
+                    timer->sinceTick_ms = 0;
+                    timer->onTick();
+                }
+            }
+        }
+    }
+    void FastForwardTo(core::Moment moment) {
+        if (moment > now_)
+            FastForwardBy(moment - now_);
+    }
 
 private:
     core::Moment now_;
-};
-
-// Remembers every restart; the test fires the tick itself.
-class FakeTimer final : public core::Timer {
-public:
-    void restart(int interval_ms) override {
-        interval = interval_ms;
-        restarts.push_back(interval_ms);
-        running = true;
-    }
-    int interval = 0;
-    bool running = false;
-    std::vector<int> restarts;
+    std::vector<FakeTimer*> timers_;
 };
 
 } // namespace testing_support

@@ -1,11 +1,12 @@
 #include "AboutBox.h"
 
+#include "DesignUnits.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -13,23 +14,14 @@ namespace ui {
 
 namespace {
 
-constexpr int Twips(int twips) {
-    return (twips + 7) / 15;
-}
-
-QFont SansFont(qreal points, const QString& family = QStringLiteral("Sans Serif")) {
-    QFont font(family);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
+// The box's outer size: 4320 x 3585 twips.
+constexpr QSize kDesignFrameSize = PixelSize(4320, 3585);
 
 // The design place, grown where the system's font needs more room than the design gave.
 void PlaceLabel(QLabel* label, int left, int top, int width, int height) {
     const QSize hint = label->sizeHint();
-    label->setGeometry(Twips(left), Twips(top), std::max(Twips(width), hint.width()),
-                       std::max(Twips(height), hint.height()));
+    label->setGeometry(Pixels(left), Pixels(top), std::max(Pixels(width), hint.width()),
+                       std::max(Pixels(height), hint.height()));
 }
 
 } // namespace
@@ -45,7 +37,7 @@ void AboutBox::Show(QWidget* owner) {
 AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(Twips(4320), Twips(3585));
+    new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed);
 
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -53,24 +45,24 @@ AboutBox::AboutBox(QWidget* owner)
     imgIcon_ = new QLabel(this);
     imgIcon_->setObjectName(QStringLiteral("imgIcon"));
     imgIcon_->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    imgIcon_->setGeometry(Twips(240), Twips(120), Twips(480), Twips(480));
+    imgIcon_->setGeometry(PixelRect(240, 120, 480, 480));
     imgIcon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     label1_ = new QLabel(QStringLiteral("Quibex Task Scheduler"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(SansFont(12, QStringLiteral("Arial")));
+    label1_->setFont(DesignFont(12, true));
     label1_->setPalette(blue);
     PlaceLabel(label1_, 960, 120, 2895, 255);
 
     label2_ = new QLabel(QStringLiteral("Version 1.0"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setFont(SansFont(8.25));
+    label2_->setFont(DesignFont(8.25, true));
     label2_->setPalette(blue);
     PlaceLabel(label2_, 960, 480, 2655, 255);
 
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setGeometry(Twips(1680), Twips(3000), Twips(852), Twips(372));
+    cmdOK_->setGeometry(PixelRect(1680, 3000, 852, 372));
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -79,13 +71,9 @@ void AboutBox::CentreOnScreen() {
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    // The frame counts as part of the box where the window system already knows it.
-    winId();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(frame);
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    // A top-level window's place is its frame's. Until the window manager has framed the box,
+    // its client holds the whole outer size.
+    move(CentredFrame(screen->geometry(), frameGeometry().size()));
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "TaskEditorDialog.h"
 
 #include "CommandLine.h"
+#include "DesignUnits.h"
 #include "TwipsTabWidget.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,22 +29,8 @@ constexpr int kTaskDetailsPage = static_cast<int>(core::EditorPage::TaskDetails)
 constexpr int kTaskSchedulePage = static_cast<int>(core::EditorPage::TaskSchedule);
 constexpr int kTimeLength = 2;
 
-int Pixels(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-
-QRect Twips(int left, int top, int width, int height) {
-    return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
-}
-
-// "MS Sans Serif" 8.25 points, mapped to the system's sans face. That face runs wider than the
-// one the design was measured with, so it is narrowed until the captions fit their sizes.
 QFont EditorFont(bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(8.25);
-    font.setStretch(83);
-    font.setBold(bold);
-    return font;
+    return DesignFont(8.25, bold);
 }
 
 QString ToQString(const std::string& text) {
@@ -120,15 +106,15 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Task Schedule"));
     setFont(EditorFont(false));
-    setFixedSize(Pixels(5175), Pixels(5385));
+    new DesignFrame(*this, PixelSize(5175, 5385), DesignFrame::Sizing::Fixed);
     move(Pixels(1950), Pixels(1770));
 
     tabTask_ = Make<TwipsTabWidget>(this, "tabTask");
-    tabTask_->setGeometry(Twips(120, 120, 4935, 4455));
+    tabTask_->setGeometry(PixelRect(120, 120, 4935, 4455));
     cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("&OK"));
-    cmdOK_->setGeometry(Twips(1320, 4800, 852, 372));
+    cmdOK_->setGeometry(PixelRect(1320, 4800, 852, 372));
     cmdCancel_ = MakeButton(this, "cmdCancel", QStringLiteral("&Cancel"));
-    cmdCancel_->setGeometry(Twips(3000, 4800, 852, 372));
+    cmdCancel_->setGeometry(PixelRect(3000, 4800, 852, 372));
 
     CreateTaskDetailsPage();
     CreateTaskSchedulePage();
@@ -168,43 +154,43 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
     label5_ = MakeLabel(page, "Label5", QStringLiteral("Task Name"));
     label5_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label5_->setFont(EditorFont(true));
-    tabTask_->place(label5_, Twips(240, 480, 975, 255));
+    tabTask_->place(label5_, PixelRect(240, 480, 975, 255));
     txtTask_ = Make<QLineEdit>(page, "txtTask");
-    tabTask_->place(txtTask_, Twips(1320, 480, 3495, 285));
+    tabTask_->place(txtTask_, PixelRect(1320, 480, 3495, 285));
 
     frmTaskType_ = Make<QGroupBox>(page, "frmTaskType");
     frmTaskType_->setTitle(QStringLiteral("Task Type"));
     frmTaskType_->setFont(EditorFont(true));
-    tabTask_->place(frmTaskType_, Twips(120, 840, 4695, 3495));
+    tabTask_->place(frmTaskType_, PixelRect(120, 840, 4695, 3495));
 
     QWidget* frame = frmTaskType_;
     optProgram_ = MakeCaptioned<QRadioButton>(frame, "optProgram",
                                               QStringLiteral("&Run program through command line"));
-    optProgram_->setGeometry(Twips(120, 240, 4455, 255));
+    optProgram_->setGeometry(PixelRect(120, 240, 4455, 255));
     txtCmdLine_ = Make<QLineEdit>(frame, "txtCmdLine");
-    txtCmdLine_->setGeometry(Twips(360, 600, 4215, 285));
+    txtCmdLine_->setGeometry(PixelRect(360, 600, 4215, 285));
     cmdBrowse_ = MakeButton(frame, "cmdBrowse", QStringLiteral("&Browse for a program..."));
-    cmdBrowse_->setGeometry(Twips(2640, 960, 1935, 375));
+    cmdBrowse_->setGeometry(PixelRect(2640, 960, 1935, 375));
     optMessage_ = MakeCaptioned<QRadioButton>(frame, "optMessage", QStringLiteral("Show &message"));
-    optMessage_->setGeometry(Twips(120, 1080, 1455, 255));
+    optMessage_->setGeometry(PixelRect(120, 1080, 1455, 255));
     txtMsg_ = Make<QLineEdit>(frame, "txtMsg");
-    txtMsg_->setGeometry(Twips(360, 1440, 4215, 285));
+    txtMsg_->setGeometry(PixelRect(360, 1440, 4215, 285));
     optKey_ = MakeCaptioned<QRadioButton>(frame, "optKey",
                                           QStringLiteral("Send &key(s) to the window named"));
-    optKey_->setGeometry(Twips(120, 1920, 2775, 255));
+    optKey_->setGeometry(PixelRect(120, 1920, 2775, 255));
     txtWindow_ = Make<QLineEdit>(frame, "txtWindow");
     txtWindow_->setText(QString::fromUtf8(core::kActiveWindow.data(),
                                           static_cast<qsizetype>(core::kActiveWindow.size())));
-    txtWindow_->setGeometry(Twips(2880, 1920, 1695, 285));
+    txtWindow_->setGeometry(PixelRect(2880, 1920, 1695, 285));
     txtKeys_ = Make<QPlainTextEdit>(frame, "txtKeys");
-    txtKeys_->setGeometry(Twips(360, 2280, 4215, 615));
+    txtKeys_->setGeometry(PixelRect(360, 2280, 4215, 615));
     txtKeys_->setReadOnly(true);
     txtKeys_->setEnabled(false);
     txtKeys_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtKeys_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtKeys_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     cmdRecord_ = MakeButton(frame, "cmdRecord", QStringLiteral("&Record keys..."));
-    cmdRecord_->setGeometry(Twips(2640, 3000, 1935, 375));
+    cmdRecord_->setGeometry(PixelRect(2640, 3000, 1935, 375));
     // The frame's caption is bold, its controls are not.
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(EditorFont(false));
@@ -218,6 +204,13 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
 
     for (QLineEdit* edit : {txtTask_, txtCmdLine_, txtMsg_, txtWindow_})
         edit->installEventFilter(this);
+
+    // Fields captioned by a label take their name from it; the others are named here.
+    label5_->setBuddy(txtTask_);
+    txtCmdLine_->setAccessibleName(QStringLiteral("Command line"));
+    txtMsg_->setAccessibleName(QStringLiteral("Message"));
+    txtWindow_->setAccessibleName(QStringLiteral("Window title"));
+    txtKeys_->setAccessibleName(QStringLiteral("Keys"));
 }
 
 void TaskEditorDialog::CreateTaskSchedulePage() {
@@ -226,23 +219,23 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
 
     label2_ = MakeLabel(page, "Label2", QStringLiteral("Run at"));
     label2_->setFont(EditorFont(true));
-    tabTask_->place(label2_, Twips(240, 480, 615, 255));
+    tabTask_->place(label2_, PixelRect(240, 480, 615, 255));
     txtHH_ = Make<QLineEdit>(page, "txtHH");
     txtHH_->setAlignment(Qt::AlignRight);
     txtHH_->setMaxLength(kTimeLength);
     txtHH_->setText(QStringLiteral("12"));
-    tabTask_->place(txtHH_, Twips(960, 480, 372, 288));
+    tabTask_->place(txtHH_, PixelRect(960, 480, 372, 288));
     txtMM_ = Make<QLineEdit>(page, "txtMM");
     txtMM_->setMaxLength(kTimeLength);
     txtMM_->setText(QStringLiteral("00"));
-    tabTask_->place(txtMM_, Twips(1320, 480, 375, 285));
+    tabTask_->place(txtMM_, PixelRect(1320, 480, 375, 285));
     cboAmPm_ = MakeList(page, "cboAmPm");
-    tabTask_->place(cboAmPm_, Twips(1800, 480, 615, 315));
+    tabTask_->place(cboAmPm_, PixelRect(1800, 480, 615, 315));
     for (QLineEdit* edit : {txtHH_, txtMM_})
         edit->installEventFilter(this);
 
     sstab2_ = Make<TwipsTabWidget>(page, "SSTab2");
-    tabTask_->place(sstab2_, Twips(240, 960, 4455, 3015));
+    tabTask_->place(sstab2_, PixelRect(240, 960, 4455, 3015));
 
     auto* general = new QWidget;
     sstab2_->addTab(general, QStringLiteral("General"));
@@ -257,20 +250,20 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
         sstab2_->place(combo, rect);
         return combo;
     };
-    opt15Min_ = option(general, "opt15Min", "&Every 15 mintues", Twips(240, 480, 1572, 252));
-    optHourly_ = option(general, "optHourly", "&Hourly", Twips(240, 840, 1092, 252));
-    optDaily_ = option(general, "optDaily", "&Daily", Twips(240, 1200, 1092, 252));
-    optWeekly_ = option(general, "optWeekly", "&Weekly on", Twips(240, 1560, 1092, 252));
-    cboWeekday_ = list(general, "cboWeekday", Twips(1440, 1560, 1215, 315));
-    optMonthly_ = option(general, "optMonthly", "&Monthly on", Twips(240, 1920, 1092, 252));
-    cboDayInMonth_ = list(general, "cboDayInMonth", Twips(1440, 1920, 735, 315));
+    opt15Min_ = option(general, "opt15Min", "&Every 15 mintues", PixelRect(240, 480, 1572, 252));
+    optHourly_ = option(general, "optHourly", "&Hourly", PixelRect(240, 840, 1092, 252));
+    optDaily_ = option(general, "optDaily", "&Daily", PixelRect(240, 1200, 1092, 252));
+    optWeekly_ = option(general, "optWeekly", "&Weekly on", PixelRect(240, 1560, 1092, 252));
+    cboWeekday_ = list(general, "cboWeekday", PixelRect(1440, 1560, 1215, 315));
+    optMonthly_ = option(general, "optMonthly", "&Monthly on", PixelRect(240, 1920, 1092, 252));
+    cboDayInMonth_ = list(general, "cboDayInMonth", PixelRect(1440, 1920, 735, 315));
     label3_ = MakeLabel(general, "Label3", QStringLiteral("day"));
-    sstab2_->place(label3_, Twips(2280, 1920, 495, 255));
-    optYearly_ = option(general, "optYearly", "&Yearly on", Twips(240, 2280, 1092, 252));
-    cboDayInMonth2_ = list(general, "cboDayInMonth2", Twips(1440, 2280, 735, 315));
+    sstab2_->place(label3_, PixelRect(2280, 1920, 495, 255));
+    optYearly_ = option(general, "optYearly", "&Yearly on", PixelRect(240, 2280, 1092, 252));
+    cboDayInMonth2_ = list(general, "cboDayInMonth2", PixelRect(1440, 2280, 735, 315));
     label4_ = MakeLabel(general, "Label4", QStringLiteral("day of"));
-    sstab2_->place(label4_, Twips(2280, 2280, 495, 255));
-    cboMonth_ = list(general, "cboMonth", Twips(2880, 2280, 1215, 315));
+    sstab2_->place(label4_, PixelRect(2280, 2280, 495, 255));
+    cboMonth_ = list(general, "cboMonth", PixelRect(2880, 2280, 1215, 315));
 
     auto* custom = new QWidget;
     sstab2_->addTab(custom, QStringLiteral("Custom"));
@@ -279,20 +272,21 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
         sstab2_->place(box, rect);
         return box;
     };
-    optEveryWeek_ = option(custom, "optEveryWeek", "Every week on", Twips(240, 600, 1452, 372));
+    optEveryWeek_ = option(custom, "optEveryWeek", "Every week on", PixelRect(240, 600, 1452, 372));
     chkWeekday_ = {
-        check("chkMonday", "&Monday", Twips(480, 960, 1092, 252)),
-        check("chkTuesday", "&Tuesday", Twips(1800, 960, 1332, 252)),
-        check("chkWednesday", "&Wednesday", Twips(3000, 960, 1212, 252)),
-        check("chkThursday", "T&hursday", Twips(480, 1200, 1092, 252)),
-        check("chkFriday", "&Friday", Twips(1800, 1200, 1212, 252)),
-        check("chkSaturday", "&Saturday", Twips(3000, 1200, 1092, 252)),
-        check("chkSunday", "S&unday", Twips(480, 1440, 1212, 252)),
+        check("chkMonday", "&Monday", PixelRect(480, 960, 1092, 252)),
+        check("chkTuesday", "&Tuesday", PixelRect(1800, 960, 1332, 252)),
+        check("chkWednesday", "&Wednesday", PixelRect(3000, 960, 1212, 252)),
+        check("chkThursday", "T&hursday", PixelRect(480, 1200, 1092, 252)),
+        check("chkFriday", "&Friday", PixelRect(1800, 1200, 1212, 252)),
+        check("chkSaturday", "&Saturday", PixelRect(3000, 1200, 1092, 252)),
+        check("chkSunday", "S&unday", PixelRect(480, 1440, 1212, 252)),
     };
-    optEveryMonth_ = option(custom, "optEveryMonth", "Every month on", Twips(240, 1800, 1572, 252));
-    chkDay1_ = check("chkDay1", "&1st day", Twips(480, 2040, 1092, 252));
-    chkDay15_ = check("chkDay15", "1&5th day", Twips(1800, 2040, 1092, 252));
-    chkLastDay_ = check("chkLastDay", "&Last day", Twips(3000, 2040, 1212, 252));
+    optEveryMonth_ =
+        option(custom, "optEveryMonth", "Every month on", PixelRect(240, 1800, 1572, 252));
+    chkDay1_ = check("chkDay1", "&1st day", PixelRect(480, 2040, 1092, 252));
+    chkDay15_ = check("chkDay15", "1&5th day", PixelRect(1800, 2040, 1092, 252));
+    chkLastDay_ = check("chkLastDay", "&Last day", PixelRect(3000, 2040, 1212, 252));
 
     // One group across both inner pages.
     scheduleGroup_ = new QButtonGroup(this);
@@ -303,6 +297,17 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
         scheduleGroup_->addButton(options[i], static_cast<int>(i));
     KeepTabStopOnSelected(scheduleGroup_);
     optYearly_->setChecked(true);
+
+    label2_->setBuddy(txtHH_);
+    txtHH_->setAccessibleName(QStringLiteral("Run at hour"));
+    txtMM_->setAccessibleName(QStringLiteral("Run at minute"));
+    cboAmPm_->setAccessibleName(QStringLiteral("Run at AM or PM"));
+    cboWeekday_->setAccessibleName(QStringLiteral("Weekly on"));
+    label3_->setBuddy(cboDayInMonth_);
+    cboDayInMonth_->setAccessibleName(QStringLiteral("Monthly on day"));
+    label4_->setBuddy(cboMonth_);
+    cboDayInMonth2_->setAccessibleName(QStringLiteral("Yearly on day"));
+    cboMonth_->setAccessibleName(QStringLiteral("Yearly on day of month"));
 }
 
 void TaskEditorDialog::FillValueLists() {

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "SettingsStore.h"
+#include "DesignUnits.h"
 #include "TaskListView.h"
 #include "TypeIcons.h"
 
@@ -28,27 +28,6 @@ namespace ui {
 
 namespace {
 
-// Twips to pixels at 96 dots per inch, to the nearest pixel.
-constexpr int Px(int twips) {
-    return (2 * twips + 15) / 30;
-}
-
-constexpr QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-// "MS Sans Serif" is the system's sans face at the same point size, set semi-condensed: the
-// design's captions were measured in a narrow face, and in a common sans face of normal width
-// "Ask before running expired task(s)" does not fit its box.
-QFont SansSerif(qreal pointSize, bool bold = false) {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setStretch(QFont::SemiCondensed);
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 // The hourglass over every window of the program.
 class BusyPointer {
 public:
@@ -74,8 +53,8 @@ const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "V
                                                           "View List", "View Details"};
 
 // The list's top and the bottom buttons' gap below it.
-constexpr int kListLeft = Px(120);
-constexpr int kListTop = Px(720);
+constexpr int kListLeft = Pixels(120);
+constexpr int kListTop = Pixels(720);
 constexpr int kButtonGap = 15;
 
 // The wall clock, for a moment that a script outside compares with its own reading.
@@ -114,22 +93,37 @@ MainWindow::MainWindow(Parts parts)
       askOption_(*chkAskYesNo), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
                                            parts.actions, parts.messages, askOption_) {
     setWindowTitle(QString::fromLatin1(kCaption));
-    setFont(SansSerif(8.25));
-    lblTask->setFont(SansSerif(9.75, true));
+    setFont(DesignFont(8.25));
+    lblTask->setFont(DesignFont(9.75, true));
 
-    lblTask->setGeometry(Twips(120, 120, 1215, 255));
-    chkAskYesNo->setGeometry(Twips(120, 360, 2892, 252));
-    cboViewType->setGeometry(Twips(3360, 240, 2175, 315));
-    cmdHelp->setGeometry(Twips(5880, 240, 852, 372));
-    lstvwTask->setGeometry(Twips(120, 720, 6615, 3255));
-    cmdAdd->setGeometry(Twips(120, 4200, 852, 372));
-    cmdChange->setGeometry(Twips(1200, 4200, 852, 372));
-    cmdDelete->setGeometry(Twips(2280, 4200, 852, 372));
-    cmdRunNow->setGeometry(Twips(3360, 4200, 855, 375));
-    cmdExit->setGeometry(Twips(4440, 4200, 852, 372));
-    cmdAbout->setGeometry(Twips(5880, 4200, 852, 372));
-    resize(kDesignFrameSize);
+    lblTask->setGeometry(PixelRect(120, 120, 1215, 255));
+    chkAskYesNo->setGeometry(PixelRect(120, 360, 2892, 252));
+    cboViewType->setGeometry(PixelRect(3360, 240, 2175, 315));
+    cmdHelp->setGeometry(PixelRect(5880, 240, 852, 372));
+    lstvwTask->setGeometry(PixelRect(120, 720, 6615, 3255));
+    cmdAdd->setGeometry(PixelRect(120, 4200, 852, 372));
+    cmdChange->setGeometry(PixelRect(1200, 4200, 852, 372));
+    cmdDelete->setGeometry(PixelRect(2280, 4200, 852, 372));
+    cmdRunNow->setGeometry(PixelRect(3360, 4200, 855, 375));
+    cmdExit->setGeometry(PixelRect(4440, 4200, 852, 372));
+    cmdAbout->setGeometry(PixelRect(5880, 4200, 852, 372));
+    new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Resizable,
+                    [this] { lstvwTask->showCurrent(); });
 
+    setObjectName(QStringLiteral("frmMain"));
+    const std::pair<QWidget*, const char*> named[] = {
+        {lblTask, "lblTask"},     {chkAskYesNo, "chkAskYesNo"}, {cboViewType, "cboViewType"},
+        {cmdHelp, "cmdHelp"},     {lstvwTask, "lstvwTask"},     {cmdAdd, "cmdAdd"},
+        {cmdChange, "cmdChange"}, {cmdDelete, "cmdDelete"},     {cmdRunNow, "cmdRunNow"},
+        {cmdExit, "cmdExit"},     {cmdAbout, "cmdAbout"}};
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
+    lblTask->setBuddy(lstvwTask);
+    for (QWidget* view :
+         {static_cast<QWidget*>(lstvwTask), static_cast<QWidget*>(lstvwTask->iconView()),
+          static_cast<QWidget*>(lstvwTask->detailView())})
+        view->setAccessibleName(lblTask->text());
+    cboViewType->setAccessibleName(QStringLiteral("View type"));
     chkAskYesNo->setChecked(true);
     cmdAbout->setDefault(true);
     for (QPushButton* button :
@@ -191,8 +185,7 @@ void MainWindow::Load() {
 
         const QScreen* screen = this->screen();
         const QRect area = screen ? screen->geometry() : QRect();
-        move(area.x() + (area.width() - kDesignFrameSize.width()) / 2,
-             area.y() + (area.height() - kDesignFrameSize.height()) / 2);
+        move(CentredFrame(area, kDesignFrameSize));
 
         {
             // Qt selects the first item as it is added; only the selection below counts.
@@ -285,34 +278,15 @@ void MainWindow::ApplyResizeRule(QSize client) {
         button->move(button->x(), top);
 }
 
-// The design size is the outer frame's; Qt sizes the client area, and the frame's margins are
-// known only once the window manager has framed the window.
-void MainWindow::FitFrameToDesignSize() {
-    if (frameFitted_ || !isVisible())
-        return;
-    const QSize margins = frameGeometry().size() - size();
-    if (margins.isEmpty())
-        return;
-    frameFitted_ = true;
-    resize(kDesignFrameSize - margins);
-    lstvwTask->showCurrent();
-}
-
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ApplyResizeRule(event->size());
-    FitFrameToDesignSize();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    FitFrameToDesignSize();
+    // The size now, not the event's: fitting the frame may have resized the window meanwhile.
+    ApplyResizeRule(size());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ApplyResizeRule(size());
-    FitFrameToDesignSize();
 }
 
 void MainWindow::CloseSequence() {

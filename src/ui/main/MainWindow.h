@@ -4,6 +4,7 @@
 #include "Notifier.h"
 #include "Preferences.h"
 #include "Scheduler.h"
+#include "Settings.h"
 #include "TaskActions.h"
 #include "TaskFile.h"
 #include "TaskList.h"
@@ -19,10 +20,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace platform {
-class SettingsStore;
-}
-
 namespace ui {
 
 class TaskListView;
@@ -37,7 +34,7 @@ public:
     struct Parts {
         core::TaskList& list;
         core::TaskFile& taskFile;
-        platform::SettingsStore& settings;
+        core::Settings& settings;
         const core::Clock& clock;
         // Its ticks must reach Tick() below.
         core::Timer& timer;
@@ -92,7 +89,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -110,7 +106,6 @@ private:
     };
 
     void ApplyResizeRule(QSize client);
-    void FitFrameToDesignSize();
     void ApplyViewType(int index);
     void CloseSequence();
     void Add();
@@ -122,7 +117,6 @@ private:
     Parts parts_;
     AskOption askOption_;
     core::Scheduler scheduler_;
-    bool frameFitted_ = false;
     bool taskFileLoaded_ = false;
     bool closeSequenceDone_ = false;
 

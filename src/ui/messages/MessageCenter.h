@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+#include "MessageSink.h"
 #include "Notifier.h"
-#include "TaskActions.h"
 
 #include <QPointer>
 

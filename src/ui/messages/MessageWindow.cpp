@@ -1,5 +1,7 @@
 #include "MessageWindow.h"
 
+#include "DesignUnits.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
@@ -51,6 +53,7 @@ MessageWindow::MessageWindow() : lstMsg_(new QListWidget(this)) {
     setWindowTitle(QStringLiteral("Quibex Message Center"));
     setWindowIcon(DrawIcon());
     lstMsg_->setObjectName(QStringLiteral("lstMsg"));
+    lstMsg_->setAccessibleName(QStringLiteral("Messages"));
     lstMsg_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMsg_->setSortingEnabled(false);
     Load();
@@ -59,30 +62,8 @@ MessageWindow::MessageWindow() : lstMsg_(new QListWidget(this)) {
 void MessageWindow::Load() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
-    resize(kDesignFrameSize);
+    new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Resizable);
     lstMsg_->move(kListMargin, kListMargin);
-}
-
-// The design size is the outer frame's; Qt sizes the client area, and the frame's margins are
-// known only once the window manager has framed the window.
-void MessageWindow::FitFrameToDesignSize() {
-    if (frameFitted_ || !isVisible())
-        return;
-    const QSize margins = frameGeometry().size() - size();
-    if (margins.width() <= 0 && margins.height() <= 0)
-        return;
-    frameFitted_ = true;
-    resize(kDesignFrameSize - margins);
-}
-
-void MessageWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FitFrameToDesignSize();
-}
-
-void MessageWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    FitFrameToDesignSize();
 }
 
 void MessageWindow::resizeEvent(QResizeEvent* event) {
@@ -92,7 +73,6 @@ void MessageWindow::resizeEvent(QResizeEvent* event) {
     const std::int32_t height = client.height() - 2 * kListMargin;
     if (width > 0 && height > 0)
         lstMsg_->resize(width, height);
-    FitFrameToDesignSize();
 }
 
 void MessageWindow::AddMessage(const QString& strMsg) {

@@ -24,15 +24,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Load();
-    void FitFrameToDesignSize();
 
     QListWidget* lstMsg_;
-    bool frameFitted_ = false;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "KeyRecorderWindow.h"
 
-#include "HelpViewer.h"
+#include "DesignUnits.h"
+#include "Help.h"
 #include "KeyRecorder.h"
 #include "VirtualKey.h"
 
@@ -18,10 +19,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int Twips(int twips) {
-    return (twips + 7) / 15;
-}
 
 const QString kLegend = QStringLiteral("LEGEND: +=Shift, ^=Ctrl, %=Alt, {+}=+, {^}=^, {%}=%, "
                                        "{~}=~, {{}={, {}}=}, {[}=[, {]}=], {(}=(, {)}=)");
@@ -41,20 +38,16 @@ QString Visible(const QString& keys) {
 
 } // namespace
 
-KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
+KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), help_(help) {
     setWindowTitle(QStringLiteral("Key Macro Recorder"));
 
     lblKeys_ = new QLabel(QStringLiteral("Key(s) to be sent :"), this);
     lblKeys_->setObjectName(QStringLiteral("lblKeys"));
-    QFont bold(QStringLiteral("Sans Serif"));
-    bold.setStyleHint(QFont::SansSerif);
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    lblKeys_->setFont(bold);
-    lblKeys_->setGeometry(Twips(120), Twips(240),
-                          std::max(Twips(1572), lblKeys_->sizeHint().width()),
-                          std::max(Twips(252), lblKeys_->sizeHint().height()));
+    lblKeys_->setFont(DesignFont(8.25, true));
+    lblKeys_->setGeometry(Pixels(120), Pixels(240),
+                          std::max(Pixels(1572), lblKeys_->sizeHint().width()),
+                          std::max(Pixels(252), lblKeys_->sizeHint().height()));
 
     // Neither button takes the focus, nor is default or cancel: every key is the recorder's.
     cmdHelp_ = new QPushButton(QStringLiteral("Help"), this);
@@ -66,10 +59,10 @@ KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
         button->setDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    cmdHelp_->setGeometry(Twips(4440), Twips(120), Twips(1215), Twips(375));
-    cmdStop_->setGeometry(Twips(6000), Twips(120), Twips(1215), Twips(375));
+    cmdHelp_->setGeometry(Pixels(4440), Pixels(120), Pixels(1215), Pixels(375));
+    cmdStop_->setGeometry(Pixels(6000), Pixels(120), Pixels(1215), Pixels(375));
     connect(cmdHelp_, &QPushButton::clicked, this,
-            [this] { help_.WinHelp(this, "Quibex.HLP", platform::HELP_CONTEXT, 1001); });
+            [this] { help_.WinHelp("Quibex.HLP", core::kHelpContext, 1001); });
     connect(cmdStop_, &QPushButton::clicked, this, &QDialog::accept);
 
     txtKeys_ = new QPlainTextEdit(this);
@@ -83,19 +76,22 @@ KeyRecorderWindow::KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner)
     txtKeys_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtKeys_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtKeys_->setWordWrapMode(QTextOption::WrapAnywhere);
-    txtKeys_->setGeometry(Twips(120), Twips(600), Twips(7095), Twips(1215));
+    txtKeys_->setGeometry(Pixels(120), Pixels(600), Pixels(7095), Pixels(1215));
     caretWidth_ = txtKeys_->cursorWidth();
+    lblKeys_->setBuddy(txtKeys_);
+    txtKeys_->setAccessibleName(QStringLiteral("Key(s) to be sent"));
 
     legend_ = new QLabel(kLegend, this);
     legend_->setObjectName(QStringLiteral("Label1"));
     legend_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     legend_->setWordWrap(true);
-    const int legendWidth = Twips(7095);
-    const int legendHeight = std::max(Twips(255), legend_->heightForWidth(legendWidth));
-    legend_->setGeometry(Twips(120), Twips(2040), legendWidth, legendHeight);
+    const int legendWidth = Pixels(7095);
+    const int legendHeight = std::max(Pixels(255), legend_->heightForWidth(legendWidth));
+    legend_->setGeometry(Pixels(120), Pixels(2040), legendWidth, legendHeight);
 
     // The design size, taller where the system's font wraps the legend onto more lines.
-    setFixedSize(Twips(7335), std::max(Twips(2460), legend_->geometry().bottom() + 1 + Twips(120)));
+    setFixedSize(Pixels(7335),
+                 std::max(Pixels(2460), legend_->geometry().bottom() + 1 + Pixels(120)));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
@@ -111,7 +107,7 @@ std::optional<QString> KeyRecorderWindow::Record(QWidget* owner) {
     ShowCaret();
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    move(origin + QPoint(Twips(2595), Twips(1455)));
+    move(origin + QPoint(Pixels(2595), Pixels(1455)));
     txtKeys_->setFocus();
     if (exec() == QDialog::Accepted)
         return keys_;

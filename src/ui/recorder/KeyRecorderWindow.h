@@ -9,8 +9,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace platform {
-class HelpViewer;
+namespace core {
+class Help;
 }
 
 namespace ui {
@@ -19,7 +19,7 @@ namespace ui {
 class KeyRecorderWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit KeyRecorderWindow(platform::HelpViewer& help, QWidget* owner = nullptr);
+    explicit KeyRecorderWindow(core::Help& help, QWidget* owner = nullptr);
 
     // Empties the keys, shows the recorder modally over the owner and returns the recorded
     // text after Stop Record (also an empty one), nothing after any other close.
@@ -44,7 +44,7 @@ private:
     void HideCaret();
     void ShowCaret();
 
-    platform::HelpViewer& help_;
+    core::Help& help_;
     QString keys_;
     QLabel* lblKeys_;
     QPushButton* cmdHelp_;

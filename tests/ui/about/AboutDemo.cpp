@@ -29,7 +29,6 @@ int main(int argc, char* argv[]) {
                                    ? QStringLiteral("/nonexistent")
                                    : QStringLiteral(QUIBEX_HELP_SOURCE)});
     help.WinHelp(nullptr, "Quibex.HLP",
-                 what == QLatin1String("contents") ? platform::HELP_FINDER : platform::HELP_CONTEXT,
-                 1001);
+                 what == QLatin1String("contents") ? core::kHelpFinder : core::kHelpContext, 1001);
     return QApplication::exec();
 }

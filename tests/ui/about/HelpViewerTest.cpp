@@ -17,8 +17,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-using platform::HELP_CONTEXT;
-using platform::HELP_FINDER;
+using core::kHelpContext;
+using core::kHelpFinder;
 using platform::HelpViewer;
 
 namespace {
@@ -53,7 +53,7 @@ private slots:
         HelpViewer help({kHelpFolder});
         QWidget owner;
         owner.show();
-        help.WinHelp(&owner, "Quibex.HLP", HELP_FINDER, 0);
+        help.WinHelp(&owner, "Quibex.HLP", core::kHelpFinder, 0);
         QVERIFY(help.window());
         QVERIFY(help.window()->isVisible());
         QVERIFY(help.window()->isWindow());
@@ -67,14 +67,14 @@ private slots:
 
     void context1001OpensTheTopicOnRecordingKeys() {
         HelpViewer help({kHelpFolder});
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_CONTEXT, 1001);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpContext, 1001);
         QCOMPARE(help.browser()->source().fragment(), QStringLiteral("context-1001"));
         QVERIFY(help.browser()->verticalScrollBar()->value() > 0);
         QCOMPARE(TopLine(help.browser()), QStringLiteral("Recording keys"));
 
         // Back to the contents, in the same window.
         QWidget* window = help.window();
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_FINDER, 0);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpFinder, 0);
         QCOMPARE(help.window(), window);
         QCOMPARE(help.browser()->verticalScrollBar()->value(), 0);
         QVERIFY(help.browser()->source().fragment().isEmpty());
@@ -82,11 +82,11 @@ private slots:
 
     void theWindowIsReusedAndComesBackAfterTheUserClosedIt() {
         HelpViewer help({kHelpFolder});
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_FINDER, 0);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpFinder, 0);
         QWidget* window = help.window();
         window->close();
         QVERIFY(!window->isVisible());
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_CONTEXT, 1001);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpContext, 1001);
         QCOMPARE(help.window(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(TopLine(help.browser()), QStringLiteral("Recording keys"));
@@ -94,7 +94,7 @@ private slots:
 
     void theContentsAndBackButtonsNavigate() {
         HelpViewer help({kHelpFolder});
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_CONTEXT, 1001);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpContext, 1001);
         QPushButton* contents = Button(help.window(), QStringLiteral("Contents"));
         QPushButton* back = Button(help.window(), QStringLiteral("Back"));
         QVERIFY(contents && back);
@@ -113,7 +113,7 @@ private slots:
         owner.setWindowTitle(QStringLiteral("Owner"));
         owner.show();
         QApplication::setActiveWindow(&owner);
-        for (const int command : {HELP_FINDER, HELP_CONTEXT}) {
+        for (const int command : {core::kHelpFinder, core::kHelpContext}) {
             help.WinHelp(&owner, "Quibex.HLP", command, 1001);
             QVERIFY(help.window()->isVisible());
             const QString shown = help.browser()->toPlainText();
@@ -129,7 +129,7 @@ private slots:
         // The file appears: the next call shows it.
         QVERIFY(QFile::copy(kHelpFolder + QStringLiteral("/Quibex.HLP"),
                             empty.filePath(QStringLiteral("Quibex.HLP"))));
-        help.WinHelp(&owner, "Quibex.HLP", HELP_CONTEXT, 1001);
+        help.WinHelp(&owner, "Quibex.HLP", core::kHelpContext, 1001);
         QCOMPARE(TopLine(help.browser()), QStringLiteral("Recording keys"));
     }
 
@@ -141,7 +141,7 @@ private slots:
         page.write("<html><body><h1>Second folder</h1></body></html>");
         page.close();
         HelpViewer help({first.path(), second.path(), kHelpFolder});
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_FINDER, 0);
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpFinder, 0);
         QCOMPARE(TopLine(help.browser()), QStringLiteral("Second folder"));
         QVERIFY(HelpViewer::DefaultFolders().startsWith(QCoreApplication::applicationDirPath()));
     }
@@ -157,11 +157,11 @@ private slots:
     // that window is still up.
     void helpFromAModalWindowTakesInput() {
         HelpViewer help({kHelpFolder});
-        help.WinHelp(nullptr, "Quibex.HLP", HELP_FINDER, 0); // exists before the modal window
+        help.WinHelp(nullptr, "Quibex.HLP", core::kHelpFinder, 0); // exists before the modal window
         QDialog modal;
         QPushButton* helpButton = new QPushButton(QStringLiteral("Help"), &modal);
         connect(helpButton, &QPushButton::clicked, &modal,
-                [&] { help.WinHelp(&modal, "Quibex.HLP", HELP_CONTEXT, 1001); });
+                [&] { help.WinHelp(&modal, "Quibex.HLP", core::kHelpContext, 1001); });
         int clicks = -1;
         QTimer::singleShot(0, &modal, [&] {
             helpButton->click();
@@ -237,7 +237,7 @@ private slots:
         main.show();
         bool quit = true;
         QTimer::singleShot(0, &main, [&] {
-            help.WinHelp(&main, "Quibex.HLP", HELP_FINDER, 0);
+            help.WinHelp(&main, "Quibex.HLP", core::kHelpFinder, 0);
             main.close();
         });
         QTimer::singleShot(5000, &main, [&] {

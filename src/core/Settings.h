@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// The per-user store of the preferences: texts by key.
+class Settings {
+public:
+    virtual ~Settings() = default;
+    // The stored text, or defaultText when the key is absent.
+    virtual std::string GetSetting(const std::string& key,
+                                   const std::string& defaultText) const = 0;
+    // Writes through at once. Throws core::Error when the store cannot be written.
+    virtual void SaveSetting(const std::string& key, const std::string& text) = 0;
+};
+
+} // namespace core
