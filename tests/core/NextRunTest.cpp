@@ -358,6 +358,109 @@ TEST(NextRunRandom, AgreesWithBruteForceOnThousandsOfEntries) {
     EXPECT_GT(dueCount, kCases / 2) << "most cases should fall due within the window";
 }
 
+// A day of ticks on a fake clock: the runs the scheduler makes, in order, with their moments.
+class SchedulerDay : public testing::Test {
+protected:
+    struct Run {
+        std::size_t index;
+        Moment at;
+        bool operator==(const Run&) const = default;
+        friend void PrintTo(const Run& run, std::ostream* os) {
+            *os << "entry " << run.index << " at " << core::DefaultText(run.at);
+        }
+    };
+    struct RunRecorder final : core::MessageSink {
+        explicit RunRecorder(const testing_support::FakeClock& clock) : clock(clock) {}
+        void PostTaskMessage(const std::string& text) override {
+            posted.push_back({std::stoul(text), clock.Now()});
+        }
+        const testing_support::FakeClock& clock;
+        std::vector<Run> posted;
+    };
+
+    // Each entry posts its own position as its message.
+    void Add(std::string schedule, std::string runDay, std::string runTime) {
+        core::TaskEntry entry =
+            Entry(std::move(schedule), std::move(runDay), std::move(runTime), "");
+        entry.detail = std::to_string(list.size());
+        list.InsertTask(entry);
+        atStart.InsertTask(entry);
+    }
+
+    // Runs the scheduler from the load step up to the moment, one tick per timer interval.
+    std::vector<Run> Play(Moment start, Moment until) {
+        clock.SetNow(start);
+        scheduler.SetRefTimeNow();
+        scheduler.Reset();
+        while (clock.Now() < until) {
+            clock.Advance(std::chrono::seconds{timer.interval / 1000});
+            scheduler.Tick();
+        }
+        return recorder.posted;
+    }
+
+    // The upcoming runs from the first tick, as many as the scheduler made and one more, which
+    // must lie beyond the day played.
+    void ExpectUpcomingRunsAgree(Moment start, Moment until) {
+        const std::vector<Run> played = Play(start, until);
+        ASSERT_FALSE(played.empty());
+        const auto upcoming = core::UpcomingRuns(atStart, start + 1s, played.size() + 1);
+        std::vector<Run> listed;
+        for (const auto& run : upcoming)
+            listed.push_back({run.index, run.at});
+        ASSERT_EQ(listed.size(), played.size() + 1);
+        EXPECT_GE(listed.back().at, until);
+        listed.pop_back();
+        EXPECT_EQ(listed, played);
+    }
+
+    testing_support::FakeNotifier notifier;
+    core::TaskList list{notifier};
+    core::TaskList atStart{notifier};
+    testing_support::FakeClock clock;
+    testing_support::FakeTimer timer;
+    testing_support::FakeTaskActions actions;
+    RunRecorder recorder{clock};
+    testing_support::FakeAskBeforeRun ask{false};
+    core::Scheduler scheduler{list, clock, timer, notifier, actions, recorder, ask};
+};
+
+TEST_F(SchedulerDay, UpcomingRunsAreTheRunsOfABusyDay) {
+    Add("Every 15 Minutes", "", "9:00AM");
+    Add("Hourly", "", "10:00AM");
+    Add("Daily", "", "9:30AM");
+    Add("Daily", "", "9:30AM");
+    Add("Weekly", "Tuesday", "12:30AM");
+    Add("Monthly", "15th", "7:00AM");
+    Add("Daily", "", "11:59PM");
+    Add("Daily", "", "7:00AM");  // expired at the start
+    Add("Daily", "", "25:99XM"); // cannot be judged: runs once
+    Add("Every week", "Monday,Tuesday", "10:00AM");
+    ExpectUpcomingRunsAgree(At(2026, 12, 14, 8, 0), At(2026, 12, 15, 10, 30));
+}
+
+TEST_F(SchedulerDay, UpcomingRunsAreTheRunsOfAQuietDay) {
+    Add("Daily", "", "9:30AM");
+    Add("Every week", "Monday", "2:00PM");
+    Add("Monthly", "15th", "7:00AM");
+    Add("Yearly", "December 15", "11:00AM");
+    Add("Yearly", "December 15", "11:00AM");
+    Add("Weekly", "Friday", "11:00AM");
+    ExpectUpcomingRunsAgree(At(2026, 12, 14, 8, 0), At(2026, 12, 16, 8, 0));
+}
+
+TEST(UpcomingRuns, StopAtTheCountAndAtTheHorizon) {
+    testing_support::FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.InsertTask(Entry("Yearly", "December 15", "11:00AM", ""));
+    list.InsertTask(Entry("Weekdays", "", "11:00AM", ""));
+    const auto runs = core::UpcomingRuns(list, At(2026, 12, 14, 12, 0), 5);
+    ASSERT_EQ(runs.size(), 2u) << "this year's and next year's; the one after lies beyond";
+    EXPECT_EQ(runs[0].at, At(2026, 12, 15, 11, 0));
+    EXPECT_EQ(runs[1].at, At(2027, 12, 15, 11, 0));
+    EXPECT_EQ(core::UpcomingRuns(list, At(2026, 12, 14, 12, 0), 1).size(), 1u);
+}
+
 TEST(NextRunHorizon, IsAYearAndADay) {
     EXPECT_EQ(core::NextRunHorizon(At(2026, 12, 18, 9, 5, 7)), At(2027, 12, 19, 9, 5, 7));
     EXPECT_EQ(core::NextRunHorizon(At(2027, 12, 31, 23, 0)), At(2029, 1, 1, 23, 0));
