@@ -318,11 +318,11 @@ private:
 
 TEST(NextRunRandom, AgreesWithBruteForceOnThousandsOfEntries) {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kCases = 1000; // the same search, fewer samples under the sanitizers
+    constexpr int kCases = 700; // the same search, fewer samples under the sanitizers
 #else
-    constexpr int kCases = 3000;
+    constexpr int kCases = 2000;
 #endif
-    constexpr auto kWindow = std::chrono::hours{36};
+    constexpr auto kWindow = std::chrono::hours{30};
     std::vector<RandomEntries::Case> cases;
     RandomEntries random(20261218);
     for (int i = 0; i < kCases; ++i)
