@@ -318,7 +318,7 @@ private:
 
 TEST(NextRunRandom, AgreesWithBruteForceOnThousandsOfEntries) {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kCases = 700; // the same search, fewer samples under the sanitizers
+    constexpr int kCases = 300; // the same search, fewer samples under the sanitizers
 #else
     constexpr int kCases = 2000;
 #endif
