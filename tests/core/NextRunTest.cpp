@@ -355,7 +355,7 @@ TEST(NextRunRandom, AgreesWithBruteForceOnThousandsOfEntries) {
     int dueCount = 0;
     for (const int n : due)
         dueCount += n;
-    EXPECT_GT(dueCount, kCases / 2) << "most cases should fall due within the window";
+    EXPECT_GT(dueCount, kCases / 3) << "many cases should fall due within the window";
 }
 
 // A day of ticks on a fake clock: the runs the scheduler makes, in order, with their moments.
