@@ -1,0 +1,161 @@
+#include "TaskCheck.h"
+
+#include "DateTime.h"
+#include "Error.h"
+#include "NextRun.h"
+#include "SendKeys.h"
+
+#include <array>
+
+namespace core {
+
+namespace {
+
+constexpr int kNameField = 0;
+constexpr int kScheduleField = 1;
+constexpr int kRunDayField = 2;
+constexpr int kRunTimeField = 3;
+constexpr int kTypeField = 4;
+constexpr int kDetailField = 5;
+constexpr int kLastRunField = 6;
+
+constexpr const char* kNeverDue = ", so the entry never falls due";
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+bool IsWeekdayName(std::string_view text) {
+    for (const std::string_view name : kWeekdayNames) {
+        if (text == name)
+            return true;
+    }
+    return false;
+}
+
+void CheckRunDay(const TaskEntry& entry, std::vector<FieldProblem>& problems) {
+    const std::string& runDay = entry.runDay;
+    const auto problem = [&](std::string what) {
+        problems.push_back({kRunDayField, std::move(what)});
+    };
+    if (entry.schedule == kWeekly) {
+        if (IsWeekdayName(runDay))
+            return;
+        if (entry.lastRun.empty())
+            problem("run day " + Quoted(runDay) + " is not a weekday name" + kNeverDue);
+        else
+            problem("run day " + Quoted(runDay) + " is not a weekday name; it is read as Monday");
+    } else if (entry.schedule == kMonthly) {
+        const auto day = MonthlyRunDayNumber(runDay);
+        if (!day)
+            problem("run day " + Quoted(runDay) + " is not a day of the month");
+        else if (*day < 1 || *day > 31)
+            problem("run day " + Quoted(runDay) + " is not a day of the month" + kNeverDue);
+    } else if (entry.schedule == kYearly) {
+        // Any leap year: February 29 is a date, due in leap years only.
+        if (!ReadMonthAndDay(runDay, 2000))
+            problem("run day " + Quoted(runDay) + " is not a date");
+    } else if (entry.schedule == kEveryWeek) {
+        bool any = false;
+        for (const std::string_view name : kWeekdayNames)
+            any = any || Contains(runDay, name);
+        if (runDay.empty())
+            problem("run day is empty: no weekday is chosen");
+        else if (!any)
+            problem("run day " + Quoted(runDay) + " names no weekday" + kNeverDue);
+    } else if (entry.schedule == kEveryMonth) {
+        const bool any =
+            Contains(runDay, "1st") || Contains(runDay, "15th") || Contains(runDay, "Last day");
+        if (runDay.empty())
+            problem("run day is empty: no day is chosen");
+        else if (!any)
+            problem("run day " + Quoted(runDay) + " names none of 1st, 15th and Last day" +
+                    kNeverDue);
+    }
+}
+
+bool IsScheduleKind(std::string_view schedule) {
+    constexpr std::array<std::string_view, 8> kinds = {
+        kEvery15Minutes, kHourly, kDaily, kWeekly, kMonthly, kYearly, kEveryWeek, kEveryMonth,
+    };
+    for (const std::string_view kind : kinds) {
+        if (schedule == kind)
+            return true;
+    }
+    return false;
+}
+
+void CheckTypeAndDetail(const TaskEntry& entry, std::vector<FieldProblem>& problems) {
+    const std::string& detail = entry.detail;
+    const auto problem = [&](std::string what) {
+        problems.push_back({kDetailField, std::move(what)});
+    };
+    if (entry.type == kProgram) {
+        if (detail.empty())
+            problem("command line is empty");
+    } else if (entry.type == kMessage) {
+        if (detail.empty())
+            problem("message is empty");
+    } else if (entry.type == kKeyboard) {
+        const auto separator = detail.find(kKeyboardSeparator);
+        if (separator == std::string::npos) {
+            problem("keyboard detail has no separator between the window title and the keys");
+            return;
+        }
+        const std::string_view keys = std::string_view(detail).substr(separator + 1);
+        if (keys.empty())
+            problem("key sequence is empty");
+        if (separator == 0)
+            problem("window title is empty");
+        try {
+            ParseSendKeys(keys);
+        } catch (const Error& error) {
+            problem("key sequence " + Quoted(keys) + " cannot be sent: " + error.description);
+        }
+    } else {
+        problems.push_back({kTypeField, "type " + Quoted(entry.type) +
+                                            " is none of Program, Message and Keyboard, so a "
+                                            "run does nothing"});
+    }
+}
+
+} // namespace
+
+std::vector<FieldProblem> CheckTask(const TaskEntry& entry) {
+    std::vector<FieldProblem> problems;
+    if (!ReadRunTime(entry.runTime))
+        problems.push_back(
+            {kRunTimeField, "run time " + Quoted(entry.runTime) + " is not a time of day"});
+    if (!IsScheduleKind(entry.schedule))
+        problems.push_back({kScheduleField, "schedule " + Quoted(entry.schedule) +
+                                                " is none of the eight kinds" + kNeverDue});
+    CheckRunDay(entry, problems);
+    if (entry.name.empty())
+        problems.push_back({kNameField, "name is empty"});
+    CheckTypeAndDetail(entry, problems);
+    if (!entry.lastRun.empty() && !ReadDefaultText(entry.lastRun))
+        problems.push_back(
+            {kLastRunField, "last run " + Quoted(entry.lastRun) + " is not a date and time"});
+    return problems;
+}
+
+std::vector<TaskProblem> CheckTaskList(const TaskList& list) {
+    std::vector<TaskProblem> problems;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TaskEntry& entry = list.at(i);
+        for (FieldProblem& problem : CheckTask(entry))
+            problems.push_back(
+                {i + 1, entry.name, TaskFileLine(i, problem.field), std::move(problem.what)});
+    }
+    return problems;
+}
+
+std::size_t TaskFileLine(std::size_t index, int field) {
+    return 3 + kFieldCount * index + static_cast<std::size_t>(field);
+}
+
+} // namespace core
