@@ -13,4 +13,8 @@ Moment SystemClock::Now() const {
     return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
 }
 
+SteadyTime SystemClock::Steady() const {
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 } // namespace core

@@ -39,20 +39,10 @@ bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
-enum class Schedule {
-    Every15Minutes,
-    Hourly,
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly,
-    EveryWeek,
-    EveryMonth,
-    Other
-};
-
 // Exactly, with case; the length picks the candidates so that one pass over a long list does not
 // compare every schedule text with all eight.
+} // namespace
+
 Schedule ScheduleOf(std::string_view text) {
     switch (text.size()) {
     case 16:
@@ -76,11 +66,14 @@ Schedule ScheduleOf(std::string_view text) {
     }
 }
 
+namespace {
+
 class Judgement {
 public:
-    Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.schedule)),
-          now_(snapshot.dtmNow), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+    Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, Schedule schedule,
+              TimeOfDay runTime)
+        : entry_(entry), snapshot_(snapshot), schedule_(schedule), now_(snapshot.dtmNow),
+          today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
         switch (schedule_) {
@@ -214,17 +207,56 @@ private:
 
 } // namespace
 
-std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot) {
-    const auto runTime = ReadRunTime(entry.runTime);
-    if (!runTime)
+ParsedTiming ParseTiming(const TaskEntry& entry) {
+    ParsedTiming parsed;
+    parsed.schedule = ScheduleOf(entry.schedule);
+    parsed.runTime = ReadRunTime(entry.runTime);
+    if (!entry.lastRun.empty()) {
+        parsed.lastRun = ReadDefaultText(entry.lastRun);
+        parsed.lastRunUnreadable = !parsed.lastRun;
+    }
+    return parsed;
+}
+
+std::int16_t GetSecondsToRun(const TaskEntry& entry, const ParsedTiming& parsed,
+                             const ClockSnapshot& snapshot) {
+    if (!parsed.runTime)
         ThrowUnreadable("run time", entry.runTime, "a time of day");
-    const Judgement judgement(entry, snapshot, *runTime);
-    if (entry.lastRun.empty())
-        return judgement.NeverRun();
-    const auto lastRun = ReadDefaultText(entry.lastRun);
-    if (!lastRun)
+    const Judgement judgement(entry, snapshot, parsed.schedule, *parsed.runTime);
+    if (parsed.lastRunUnreadable)
         ThrowUnreadable("last run", entry.lastRun, "a date and time");
-    return judgement.HasRun(*lastRun);
+    if (!parsed.lastRun)
+        return judgement.NeverRun();
+    return judgement.HasRun(*parsed.lastRun);
+}
+
+std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot) {
+    return GetSecondsToRun(entry, ParseTiming(entry), snapshot);
+}
+
+bool JudgingCache::Slot::Matches(const TaskEntry& entry) const {
+    return filled && schedule == entry.schedule && runTime == entry.runTime &&
+           lastRun == entry.lastRun;
+}
+
+std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskEntry& entry,
+                                           const ClockSnapshot& snapshot) {
+    if (slot >= slots_.size())
+        slots_.resize(slot + 1);
+    Slot& kept = slots_[slot];
+    if (!kept.Matches(entry)) {
+        kept.parsed = ParseTiming(entry);
+        kept.schedule = entry.schedule;
+        kept.runTime = entry.runTime;
+        kept.lastRun = entry.lastRun;
+        kept.filled = true;
+    }
+    return core::GetSecondsToRun(entry, kept.parsed, snapshot);
+}
+
+void JudgingCache::Truncate(std::size_t size) {
+    if (slots_.size() > size)
+        slots_.resize(size);
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {

@@ -4,7 +4,10 @@
 #include "TaskEntry.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -18,6 +21,53 @@ inline constexpr std::int16_t kNotDue = 9999;
 // Yearly run day that names no date); the caller reports it and takes 0. "February 29" in a year
 // without it is not due, as "31st" in a short month.
 std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot);
+
+enum class Schedule {
+    Every15Minutes,
+    Hourly,
+    Daily,
+    Weekly,
+    Monthly,
+    Yearly,
+    EveryWeek,
+    EveryMonth,
+    Other
+};
+// Exactly, with case.
+Schedule ScheduleOf(std::string_view text);
+
+// What the judging reads from the schedule, run time and last run texts, read once.
+struct ParsedTiming {
+    Schedule schedule = Schedule::Other;
+    std::optional<TimeOfDay> runTime;
+    std::optional<Moment> lastRun; // none: never run, or unreadable
+    bool lastRunUnreadable = false;
+};
+ParsedTiming ParseTiming(const TaskEntry& entry);
+// The same as above with the entry's texts already read; parsed must come from this entry.
+std::int16_t GetSecondsToRun(const TaskEntry& entry, const ParsedTiming& parsed,
+                             const ClockSnapshot& snapshot);
+
+// Keeps what a pass parsed from each slot's texts (the slot is the entry's position in the
+// list) and parses again only when one of them differs from the text it was read from.
+class JudgingCache {
+public:
+    std::int16_t GetSecondsToRun(std::size_t slot, const TaskEntry& entry,
+                                 const ClockSnapshot& snapshot);
+    // The list has no more than size entries.
+    void Truncate(std::size_t size);
+
+private:
+    struct Slot {
+        bool Matches(const TaskEntry& entry) const;
+        bool filled = false;
+        std::string schedule;
+        std::string runTime;
+        std::string lastRun;
+        ParsedTiming parsed;
+    };
+    std::vector<Slot> slots_;
+};
 
 // "Monday" 0 ... "Sunday" 6, exactly with case; anything else 0.
 std::int16_t WeekdayIndex(std::string_view text);

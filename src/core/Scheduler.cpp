@@ -41,6 +41,26 @@ Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier&
     : list_(list), clock_(clock), timer_(timer), notifier_(notifier), actions_(actions),
       messages_(messages), askBeforeRun_(askBeforeRun) {}
 
+void Scheduler::WaitTree::Assign(const std::vector<std::int16_t>& waits) {
+    size_ = waits.size();
+    leaves_ = 1;
+    while (leaves_ < size_)
+        leaves_ *= 2;
+    waits_ = waits;
+    waits_.resize(leaves_, INT16_MAX);
+    best_.assign(2 * leaves_, 0);
+    for (std::size_t i = 0; i < leaves_; ++i)
+        best_[leaves_ + i] = i;
+    for (std::size_t node = leaves_ - 1; node >= 1; --node)
+        best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+}
+
+void Scheduler::WaitTree::Set(std::size_t index, std::int16_t wait) {
+    waits_[index] = wait;
+    for (std::size_t node = (leaves_ + index) / 2; node >= 1; node /= 2)
+        best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+}
+
 void Scheduler::SetRefTimeNow() {
     snapshot_.refTime = TimeOf(clock_.Now());
 }
@@ -52,11 +72,38 @@ void Scheduler::Reset() {
     list_.SetCurrent(std::nullopt);
     nextTask_.reset();
     hasRunTask_ = false;
+    judgedAt_.reset();
+    TakeClockReading();
 }
 
-std::int16_t Scheduler::Judge(EntryId id, const TaskEntry& entry) {
+void Scheduler::RestartFast() {
+    if (!stopped_)
+        timer_.restart(kFastTick_ms);
+}
+
+void Scheduler::ListChanged() {
+    if (listChanged_)
+        listChanged_();
+}
+
+void Scheduler::TakeClockReading() {
+    lastWall_ = clock_.Now();
+    lastSteady_ = clock_.Steady();
+}
+
+bool Scheduler::ClockJumped() {
+    const std::optional<Moment> wall = lastWall_;
+    const SteadyTime steady = lastSteady_;
+    TakeClockReading();
+    if (!wall)
+        return false;
+    const auto drift = (*lastWall_ - *wall) - (lastSteady_ - steady);
+    return std::chrono::abs(drift) > kClockJump;
+}
+
+std::int16_t Scheduler::Judge(EntryId id, const TaskEntry& entry, std::size_t slot) {
     try {
-        const std::int16_t q = GetSecondsToRun(entry, snapshot_);
+        const std::int16_t q = cache_.GetSecondsToRun(slot, entry, snapshot_);
         unjudgeable_.erase(id);
         return q;
     } catch (const Error& error) {
@@ -76,18 +123,57 @@ void Scheduler::MarkRun(EntryId id) {
 void Scheduler::DoFullReordering() {
     BusyScope busy(busy_);
     snapshot_ = ReadClock(clock_);
+    TakeClockReading();
+    JudgeAll();
+}
+
+void Scheduler::JudgeAll() {
     secondsToRun_ = kIdle;
+    const std::size_t count = list_.size();
+    std::vector<std::int16_t> waits;
+    waits.reserve(count);
+    waitIds_.clear();
+    waitIds_.reserve(count);
+    // The size is read anew each time: a report's event loop may change the list.
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
-        const TaskEntry entry = list_.at(i); // a report's event loop may let the tick write it
-        const std::int16_t q = Judge(id, entry);
+        const std::int16_t q = Judge(id, list_.at(i), i);
+        waits.push_back(q);
+        waitIds_.push_back(id);
         if (q < secondsToRun_) {
             nextTask_ = id;
             secondsToRun_ = q;
         }
     }
+    cache_.Truncate(list_.size());
+    waits_.Assign(waits);
+    if (list_.size() == count)
+        judgedAt_ = snapshot_.dtmNow;
+    else
+        judgedAt_.reset();
     idleMinutes_ = 0;
-    timer_.restart(kFastTick_ms);
+    RestartFast();
+}
+
+void Scheduler::ReorderAfterRun(std::optional<EntryId> ran) {
+    BusyScope busy(busy_);
+    snapshot_ = ReadClock(clock_);
+    const std::optional<std::size_t> index = ran ? list_.indexOf(*ran) : std::nullopt;
+    if (!index || snapshot_.dtmNow != judgedAt_ || waitIds_.size() != list_.size() ||
+        waitIds_[*index] != *ran) {
+        JudgeAll();
+        return;
+    }
+    waits_.Set(*index, Judge(*ran, list_.at(*index), *index));
+    // As the full pass takes it: the first of the smallest waits, and none of 3600 or more.
+    const std::size_t best = waits_.Smallest();
+    secondsToRun_ = kIdle;
+    if (waits_.wait(best) < kIdle) {
+        nextTask_ = waitIds_[best];
+        secondsToRun_ = waits_.wait(best);
+    }
+    idleMinutes_ = 0;
+    RestartFast();
 }
 
 void Scheduler::CarryWaitOver(TimeOfDay previousRefTime) {
@@ -105,6 +191,7 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     if (index)
         unjudgeableDone_.erase(list_.idAt(*index)); // changed: judge it afresh
     const TaskEntry* next = nextTask_ ? list_.find(*nextTask_) : nullptr;
+    ListChanged();
     if (!next || !index || list_.at(*index).name == next->name) {
         DoFullReordering();
         return;
@@ -113,19 +200,25 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     snapshot_ = ReadClock(clock_);
     CarryWaitOver(previousRefTime);
     const EntryId id = list_.idAt(*index);
-    const std::int16_t q = Judge(id, TaskEntry(list_.at(*index)));
+    const std::int16_t q = Judge(id, list_.at(*index), *index);
     if (q <= secondsToRun_) {
         nextTask_ = id;
         secondsToRun_ = q;
     }
+    judgedAt_.reset(); // the entry changed after the last full pass
     idleMinutes_ = 0;
-    timer_.restart(kFastTick_ms);
+    RestartFast();
 }
 
 void Scheduler::Tick() {
-    if (busy_ > 0)
+    if (busy_ > 0 || stopped_)
         return;
     BusyScope busy(busy_);
+    if (ClockJumped()) {
+        // Judged afresh at the new time; the step is no time that passed.
+        DoFullReordering();
+        return;
+    }
     if (secondsToRun_ == kIdle) {
         timer_.restart(kIdleTick_ms);
         if (idleMinutes_ < INT16_MAX)
@@ -134,22 +227,38 @@ void Scheduler::Tick() {
             DoFullReordering();
         return;
     }
-    const std::int64_t e = SecondsSince(snapshot_.refTime, TimeOf(clock_.Now()));
+    const Moment now = clock_.Now();
+    // A present moment before the pass's own can only be a clock set back by less than a jump:
+    // no time has passed, and no midnight either.
+    const std::int64_t e =
+        now < snapshot_.dtmNow ? 0 : SecondsSince(snapshot_.refTime, TimeOf(now));
     if (e < secondsToRun_)
         return;
     ranThisTick_.clear();
     RunNextTaskNow();
+    if (stopped_)
+        return;
     DoFullReordering();
     const bool kept = askBeforeRun_.isChecked();
+    keptAsk_ = kept;
     if (hasRunTask_)
         askBeforeRun_.setChecked(false);
-    while (secondsToRun_ == 0) {
+    while (secondsToRun_ == 0 && !stopped_) {
         if (nextTask_ && ranThisTick_.contains(*nextTask_))
             break;
+        if (pump_) {
+            pump_->HandlePendingEvents();
+            if (stopped_)
+                break;
+        }
+        const std::optional<EntryId> ran = nextTask_;
         RunNextTaskNow();
-        DoFullReordering();
+        if (stopped_)
+            break;
+        ReorderAfterRun(ran);
     }
     askBeforeRun_.setChecked(kept);
+    keptAsk_.reset();
 }
 
 void Scheduler::RunNextTaskNow() {
@@ -165,13 +274,14 @@ void Scheduler::RunNextTaskNow() {
             const bool yes = notifier_.AskYesNo("Task named \"" + entry->name +
                                                 "\"should have been run. Run it now?");
             entry = list_.find(*id); // the box's event loop may have changed the list
-            if (!entry)
+            if (!entry || stopped_)
                 return;
             if (!yes) {
                 entry->lastRun = DefaultText(clock_.Now());
                 entry->status = "Skipped";
                 MarkRun(*id);
                 list_.NotifyChanged(*id);
+                ListChanged();
                 return;
             }
         }
@@ -201,8 +311,10 @@ void Scheduler::RunNextTaskNow() {
             }
         }
         nextTask_.reset();
+        ListChanged();
     } catch (const Error& error) {
         RecordFailure(id, error);
+        ListChanged();
     }
 }
 
@@ -237,6 +349,7 @@ KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
             list_.find(id)->status = "Successful";
             list_.NotifyChanged(id);
         }
+        ListChanged();
     };
 }
 
@@ -273,6 +386,7 @@ void Scheduler::OnDeleteTask() {
         list_.Remove(i);
         unjudgeable_.erase(id);
         unjudgeableDone_.erase(id);
+        ListChanged();
         DoFullReordering();
     } catch (const Error& error) {
         notifier_.ReportError(error);

@@ -2,6 +2,8 @@
 
 #include "AskBeforeRunOption.h"
 #include "ClockSnapshot.h"
+#include "DueEvaluation.h"
+#include "EventPump.h"
 #include "MessageSink.h"
 #include "Notifier.h"
 #include "TaskActions.h"
@@ -9,9 +11,11 @@
 #include "Timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace core {
 
@@ -22,6 +26,10 @@ public:
     static constexpr std::int16_t kIdle = 3600;
     static constexpr int kFastTick_ms = 1000;
     static constexpr int kIdleTick_ms = 60000;
+    // Between two ticks the wall clock may gain or lose this much against the steady clock
+    // before it counts as set (or stepped by daylight saving, or moved on by a suspend). The
+    // wall clock shows whole seconds, so a reading is up to a second off.
+    static constexpr std::chrono::seconds kClockJump{2};
 
     Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier& notifier,
               TaskActions& actions, MessageSink& messages, AskBeforeRunOption& askBeforeRun);
@@ -42,6 +50,19 @@ public:
     // Delete the first selected entry, choose the next current one and recompute.
     void OnDeleteTask();
 
+    // Handled between the runs of a catch-up; none: the runs follow each other directly.
+    void setEventPump(EventPump* pump) { pump_ = pump; }
+    // Told after every run, skip, outcome, weighing of an edited entry and deletion: the list
+    // has changed and is worth saving.
+    void setListChanged(std::function<void()> changed) { listChanged_ = std::move(changed); }
+    // The close sequence has run: no further runs, questions or timer restarts; a catch-up loop
+    // ends after the run in progress.
+    void Stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+    // The "ask before running" choice of the user: while a catch-up loop has cleared the box,
+    // the value it will give back.
+    bool askBeforeRunChoice() const { return keptAsk_ ? *keptAsk_ : askBeforeRun_.isChecked(); }
+
     std::optional<EntryId> nextTask() const { return nextTask_; }
     std::int16_t secondsToRun() const { return secondsToRun_; }
     TimeOfDay refTime() const { return snapshot_.refTime; }
@@ -49,8 +70,39 @@ public:
     bool hasRunTask() const { return hasRunTask_; }
     const ClockSnapshot& snapshot() const { return snapshot_; }
 
+    // The smallest wait of the list and the first position that has it, kept up to date one
+    // position at a time.
+    class WaitTree {
+    public:
+        void Assign(const std::vector<std::int16_t>& waits);
+        void Set(std::size_t index, std::int16_t wait);
+        std::size_t size() const { return size_; }
+        // Valid when size() > 0.
+        std::size_t Smallest() const { return best_[1]; }
+        std::int16_t wait(std::size_t index) const { return waits_[index]; }
+
+    private:
+        std::size_t Better(std::size_t left, std::size_t right) const {
+            return waits_[right] < waits_[left] ? right : left;
+        }
+        std::size_t size_ = 0;
+        std::size_t leaves_ = 1;
+        std::vector<std::int16_t> waits_;
+        std::vector<std::size_t> best_;
+    };
+
 private:
-    std::int16_t Judge(EntryId id, const TaskEntry& entry);
+    std::int16_t Judge(EntryId id, const TaskEntry& entry, std::size_t slot);
+    // A full pass with the snapshot already taken.
+    void JudgeAll();
+    // After a run in the catch-up loop: with the clock still at the second of the last full
+    // pass only the entry that ran can have a new wait, so only it is judged again.
+    void ReorderAfterRun(std::optional<EntryId> ran);
+    void RestartFast();
+    void ListChanged();
+    // Whether the wall clock has moved against the steady clock since the last reading.
+    bool ClockJumped();
+    void TakeClockReading();
     void MarkRun(EntryId id);
     // The outcome of a failed run, by the error's number.
     void RecordFailure(std::optional<EntryId> id, const Error& error);
@@ -81,6 +133,18 @@ private:
     // skipped once: these are not run again until they are changed or the program restarts.
     std::unordered_set<EntryId> unjudgeable_;
     std::unordered_set<EntryId> unjudgeableDone_;
+    // The waits of the last full pass by position, with the entries they belong to and the
+    // moment they were judged at; stale once judgedAt_ is none.
+    WaitTree waits_;
+    std::vector<EntryId> waitIds_;
+    std::optional<Moment> judgedAt_;
+    JudgingCache cache_;
+    EventPump* pump_ = nullptr;
+    std::function<void()> listChanged_;
+    bool stopped_ = false;
+    std::optional<bool> keptAsk_;
+    std::optional<Moment> lastWall_;
+    SteadyTime lastSteady_{};
     // Outlived only by the keyboard jobs' callbacks, which check it.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

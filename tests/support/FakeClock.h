@@ -31,9 +31,20 @@ class FakeClock final : public core::Clock {
 public:
     explicit FakeClock(core::Moment now = {}) : now_(now) {}
     core::Moment Now() const override { return now_; }
-    void SetNow(core::Moment now) { now_ = now; }
-    // Moves the clock without firing a timer, as a clock set by hand or a suspend does.
-    void Advance(std::chrono::seconds by) { now_ += by; }
+    core::SteadyTime Steady() const override { return steady_; }
+    // Time passes to that moment (or by that much) without firing a timer; the steady clock
+    // keeps step, so that no jump is seen.
+    void SetNow(core::Moment now) {
+        steady_ += now - now_;
+        now_ = now;
+    }
+    void Advance(std::chrono::seconds by) {
+        now_ += by;
+        steady_ += by;
+    }
+    // Only the wall clock moves, as a clock set by hand, a change of daylight saving time or a
+    // suspend (the steady clock stands still meanwhile) moves it.
+    void Step(std::chrono::seconds by) { now_ += by; }
 
     void Attach(FakeTimer& timer) { timers_.push_back(&timer); }
     // Time passes a second at a time, and each attached running timer fires whenever its
@@ -41,6 +52,7 @@ public:
     void FastForwardBy(std::chrono::seconds by) {
         for (std::chrono::seconds passed{0}; passed < by; ++passed) {
             now_ += std::chrono::seconds(1);
+            steady_ += std::chrono::seconds(1);
             for (FakeTimer* timer : timers_) {
                 if (!timer->running || !timer->onTick)
                     continue;
@@ -59,6 +71,7 @@ public:
 
 private:
     core::Moment now_;
+    core::SteadyTime steady_{};
     std::vector<FakeTimer*> timers_;
 };
 
