@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -158,10 +159,37 @@ void FirstTickNeverDue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// The same on a scheduler that has judged nothing yet, as in the program one second after start.
+void FirstTickNeverDueCold(benchmark::State& state) {
+    testing_support::FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (const core::TaskEntry& entry : NeverDueList())
+        list.InsertTask(entry);
+    const testing_support::FakeClock clock(core::MakeMoment(2026, 12, 18, 10, 14, 27));
+    testing_support::FakeTimer timer;
+    testing_support::FakeTaskActions actions;
+    testing_support::FakeMessageSink messages;
+    testing_support::FakeAskBeforeRun ask;
+    std::optional<core::Scheduler> scheduler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scheduler.reset();
+        scheduler.emplace(list, clock, timer, notifier, actions, messages, ask);
+        scheduler->SetRefTimeNow();
+        scheduler->Reset();
+        state.ResumeTiming();
+        scheduler->Tick();
+    }
+    if (scheduler->secondsToRun() != core::Scheduler::kIdle || !notifier.boxes.empty())
+        state.SkipWithError("an entry was due or could not be judged");
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
 BENCHMARK(BaselineReadTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullJudgingPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BaselineReadTextsNeverDue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstTickNeverDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstTickNeverDueCold)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -169,5 +197,6 @@ int main(int argc, char** argv) {
     return bench_support::RunWithRatios(
         argc, argv,
         {{"FullJudgingPass", "BaselineReadTexts", "full pass vs text touch"},
-         {"FirstTickNeverDue", "BaselineReadTextsNeverDue", "first tick vs text touch"}});
+         {"FirstTickNeverDue", "BaselineReadTextsNeverDue", "first tick vs text touch"},
+         {"FirstTickNeverDueCold", "BaselineReadTextsNeverDue", "cold first tick vs text touch"}});
 }

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MessageCenter.h"
 #include "QtArguments.h"
+#include "QtEventPump.h"
 #include "QtNotifier.h"
 #include "QtTimer.h"
 #include "SettingsStore.h"
@@ -28,6 +29,7 @@
 #include <memory>
 
 int main(int, char* argv[]) {
+    app::CatchTerminationSignals();
     // A file-size limit must fail the write, not kill the program before it can report.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -70,6 +72,8 @@ int main(int, char* argv[]) {
 
     ui::MainWindow window({list, taskFile, settings, clock, timTimer, notifier, actions, messages});
     frmMain = &window;
+    app::QtEventPump betweenRuns;
+    window.scheduler().setEventPump(&betweenRuns);
 
     // The other windows: created on first use, kept hidden in between, gone with the program.
     platform::HelpViewer help;
@@ -121,6 +125,8 @@ int main(int, char* argv[]) {
                      [&window] { app::BringToFront(window); });
 
     window.Load();
+    if (window.closeSequenceDone())
+        return 0; // closed while loading: what was loaded is saved
     if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
         notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
                                          "No private folder for the instance lock; Quibex runs "

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -48,6 +49,32 @@ public:
 private:
     TaskListModel& model_;
 };
+
+// Passes on the boxes of a save, or, with quiet set, none of them; counts what it was told.
+class SaveReports final : public core::Notifier {
+public:
+    SaveReports(core::Notifier& notifier, bool quiet) : notifier_(notifier), quiet_(quiet) {}
+    void ShowWarning(const std::string& prompt) override {
+        told_ = true;
+        if (!quiet_)
+            notifier_.ShowWarning(prompt);
+    }
+    bool AskYesNo(const std::string& prompt) override { return notifier_.AskYesNo(prompt); }
+    void ReportError(const core::Error& error) override {
+        told_ = true;
+        if (!quiet_)
+            notifier_.ReportError(error);
+    }
+    void ShowInformation(const std::string& prompt) override { notifier_.ShowInformation(prompt); }
+    bool told() const { return told_; }
+
+private:
+    core::Notifier& notifier_;
+    bool quiet_;
+    bool told_ = false;
+};
+
+constexpr int kSaveDelay_ms = 1000;
 
 const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "View Small Icons",
                                                           "View List", "View Details"};
@@ -91,7 +118,12 @@ MainWindow::MainWindow(Parts parts)
       cmdExit(new QPushButton(QStringLiteral("E&xit"), this)),
       cmdAbout(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
       askOption_(*chkAskYesNo), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
-                                           parts.actions, parts.messages, askOption_) {
+                                           parts.actions, parts.messages, askOption_),
+      saveTimer_(new QTimer(this)) {
+    saveTimer_->setSingleShot(true);
+    saveTimer_->setInterval(kSaveDelay_ms);
+    connect(saveTimer_, &QTimer::timeout, this, &MainWindow::SaveBetween);
+    scheduler_.setListChanged([this] { SaveSoon(); });
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
     lblTask->setFont(DesignFont(9.75, true));
@@ -176,6 +208,7 @@ TaskListModel& MainWindow::model() {
 
 void MainWindow::Load() {
     std::optional<BusyPointer> busy;
+    loading_ = true;
     try {
         scheduler_.SetRefTimeNow();
         busy.emplace();
@@ -212,6 +245,22 @@ void MainWindow::Load() {
         busy.reset();
         parts_.notifier.ReportError(error);
     }
+    loading_ = false;
+    if (closeRequested_)
+        close();
+}
+
+void MainWindow::SaveSoon() {
+    if (taskFileLoaded_ && !closeSequenceDone_ && !saveTimer_->isActive())
+        saveTimer_->start();
+}
+
+void MainWindow::SaveBetween() {
+    if (!taskFileLoaded_ || closeSequenceDone_)
+        return;
+    SaveReports reports(parts_.notifier, saveFailureReported_);
+    parts_.taskFile.SaveTaskList(parts_.list, reports);
+    saveFailureReported_ = reports.told();
 }
 
 void MainWindow::Tick() {
@@ -293,6 +342,9 @@ void MainWindow::CloseSequence() {
     if (closeSequenceDone_)
         return;
     closeSequenceDone_ = true;
+    saveTimer_->stop();
+    // No further runs: a catch-up loop or a question in progress ends without writing more.
+    scheduler_.Stop();
     // Keys still being typed end first, so that the status saved is their outcome.
     parts_.actions.FinishKeyboardJobs();
     // A list that was never read from the file must not replace it.
@@ -302,7 +354,7 @@ void MainWindow::CloseSequence() {
     }
     Guarded([this] {
         parts_.settings.SaveSetting(core::kAskBeforeRunKey,
-                                    core::AskBeforeRunText(chkAskYesNo->isChecked()));
+                                    core::AskBeforeRunText(scheduler_.askBeforeRunChoice()));
     });
     Guarded([this] {
         parts_.settings.SaveSetting(core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType()));
@@ -310,6 +362,13 @@ void MainWindow::CloseSequence() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (loading_) {
+        // The load's own boxes end (every event loop is told to), then the load runs the close.
+        closeRequested_ = true;
+        event->ignore();
+        QCoreApplication::exit(0);
+        return;
+    }
     const bool first = !closeSequenceDone_;
     CloseSequence();
     event->accept();

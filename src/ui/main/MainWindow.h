@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace ui {
 
@@ -50,8 +51,12 @@ public:
     explicit MainWindow(Parts parts);
     ~MainWindow() override;
 
-    // The load step from its second step on; the program has made sure it runs alone.
+    // The load step from its second step on; the program has made sure it runs alone. A close
+    // asked for meanwhile (a termination signal while a report is open) ends the load's boxes
+    // and runs once the load is done, so that a list read from the file is saved.
     void Load();
+    // The close sequence has run: the program ends.
+    bool closeSequenceDone() const { return closeSequenceDone_; }
     // One tick of timTimer.
     void Tick();
     // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
@@ -108,6 +113,9 @@ private:
     void ApplyResizeRule(QSize client);
     void ApplyViewType(int index);
     void CloseSequence();
+    // After a run, skip or edit: save within about a second, once for many changes.
+    void SaveSoon();
+    void SaveBetween();
     void Add();
     void Change();
     void RunNow();
@@ -119,6 +127,11 @@ private:
     core::Scheduler scheduler_;
     bool taskFileLoaded_ = false;
     bool closeSequenceDone_ = false;
+    bool loading_ = false;
+    bool closeRequested_ = false;
+    QTimer* const saveTimer_;
+    // A failed save between closes is reported once, until a save succeeds again.
+    bool saveFailureReported_ = false;
 
     // With QUIBEX_TRACE set, stderr gets the wall-clock moment of the first paint and the time
     // from each change of style to the first paint of the new one, in nanoseconds.
