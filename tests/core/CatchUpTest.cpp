@@ -51,9 +51,7 @@ struct CountingPump final : core::EventPump {
 const core::Moment kStart = core::MakeMoment(2026, 12, 14, 10, 0, 0);
 
 struct Harness {
-    explicit Harness(bool askFirst = false) : ask(askFirst) {
-        scheduler.setEventPump(&pump);
-    }
+    explicit Harness(bool askFirst = false) : ask(askFirst) { scheduler.setEventPump(&pump); }
     void Start() {
         scheduler.SetRefTimeNow();
         scheduler.Reset();
