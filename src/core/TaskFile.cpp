@@ -111,23 +111,6 @@ private:
     std::string_view rest_;
 };
 
-bool HeaderMatches(std::string_view line) {
-    std::string_view field = line;
-    field = field.substr(0, field.find(','));
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-        field.remove_prefix(1);
-    constexpr std::string_view kWord = "quibex";
-    if (field.size() < kWord.size())
-        return false;
-    for (std::size_t i = 0; i < kWord.size(); ++i) {
-        const char c =
-            field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
-        if (c != kWord[i])
-            return false;
-    }
-    return true;
-}
-
 std::size_t ParseCount(std::string_view line) {
     std::string_view text = line;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -162,6 +145,23 @@ void MakePrivateFolder(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+bool HeaderMatches(std::string_view line) {
+    std::string_view field = line;
+    field = field.substr(0, field.find(','));
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    constexpr std::string_view kWord = "quibex";
+    if (field.size() < kWord.size())
+        return false;
+    for (std::size_t i = 0; i < kWord.size(); ++i) {
+        const char c =
+            field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
+        if (c != kWord[i])
+            return false;
+    }
+    return true;
+}
 
 std::string SerializeTaskList(const TaskList& list) {
     std::string bytes;

@@ -15,6 +15,10 @@ inline constexpr const char* kTaskFileHeader = "Quibex (Version 1.0)";
 inline constexpr const char* kReadWarning = "Task list for Quibex cannot be read correctly.";
 inline constexpr const char* kSaveWarning = "Task list for Quibex cannot be saved correctly.";
 
+// Whether the first line of a file names it a task file; LoadTaskList reads no entries from
+// any other file.
+bool HeaderMatches(std::string_view firstLine);
+
 // The bytes of the task file for a list: header, count, eight lines per entry, CRLF each.
 std::string SerializeTaskList(const TaskList& list);
 

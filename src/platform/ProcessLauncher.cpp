@@ -245,8 +245,7 @@ std::size_t ReadReport(int fd, ChildReport& report) {
 StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
     std::vector<std::string> words = core::SplitCommandLine(commandLine);
     if (words.empty())
-        throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "the command line is empty");
+        throw core::Error(core::kInvalidCall, core::kErrorSource, "the command line is empty");
     const std::string program = words.front();
     if (program.empty())
         throw core::Error(core::kInvalidCall, core::kErrorSource,

@@ -424,8 +424,9 @@ TEST_P(StartFailureTest, ThrowsItsNumberAndStartsNothing) {
             const std::string program = commandLine.substr(0, commandLine.find(' '));
             EXPECT_NE(error.description.find(program), std::string::npos) << error.description;
         }
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(error.description, InDir(c.reason));
+        }
     }
     EXPECT_FALSE(fs::exists(dir_ / "ran"));
     EXPECT_EQ(ChildrenOfThisProcess().size(), 0u) << Describe(ChildrenOfThisProcess());
