@@ -48,7 +48,7 @@ PY
 grep -q 'Input past end of file' "$work/list.err" || fail "list does not say the file ends early"
 
 # Texts that JSON must escape, and bytes beyond ASCII, valid or not.
-printf 'Quibex (Version 1.0)\r\n1\r\nQuote " back \\ tab \t caf\xc3\xa9 \xff\r\nDaily\r\n\r\n9:05AM\r\nKeyboard\r\nEditor \xe2\x80\x94 1\x01^s\r\n\r\nNew\r\n' \
+printf 'Quibex (Version 1.0)\r\n1\r\nQuote " back \\ tab \t caf\xc3\xa9 \xff \xc0\xaf \xed\xa0\x80\r\nDaily\r\n\r\n9:05AM\r\nKeyboard\r\nEditor \xe2\x80\x94 1\x01^s\r\n\r\nNew\r\n' \
   >"$work/odd.task"
 "$tasks" list --json --file "$work/odd.task" --at "$start" >"$work/odd.json" || fail "odd list failed"
 python3 - "$work/odd.json" <<'PY' || fail "list --json does not escape: $(cat "$work/odd.json")"
@@ -56,7 +56,7 @@ import json, sys
 raw = open(sys.argv[1], "rb").read()
 assert b"\t" not in raw and b"\x01" not in raw and b"\xff" not in raw, raw
 (entry,) = json.loads(raw.decode("utf-8"))
-assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd', entry["name"]
+assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd \ufffd\ufffd \ufffd\ufffd\ufffd', entry["name"]
 assert entry["detail"] == "Editor \u2014 1\x01^s", entry["detail"]
 assert entry["next_run"] == "12/14/2026 9:05:00 AM", entry
 PY
