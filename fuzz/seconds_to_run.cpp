@@ -1,5 +1,6 @@
-// GetSecondsToRun and the date readers on any texts: no exception but core::Error, waits only
-// in their documented range, and each reader's form reads back as the value written.
+// GetSecondsToRun and the date readers on any texts: no exception but core::Error, no wait
+// beyond the hour where the rules give none, and each reader's form reads back as the value
+// written.
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "Error.h"
@@ -62,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const testing_support::FakeClock clock(now);
     try {
         const std::int16_t wait = core::GetSecondsToRun(entry, core::ReadClock(clock));
-        if (wait > 3600 && wait != core::kNotDue)
+        // Beyond the hour only "Every 15 Minutes" before its run time counts the seconds, and
+        // any repeat counts from a last run that lies ahead of the clock.
+        const auto lastRun = core::ReadDefaultText(entry.lastRun);
+        if (wait > 3600 && wait != core::kNotDue && entry.schedule != core::kEvery15Minutes &&
+            !(lastRun && *lastRun > now))
             fuzzing::Broken("a wait beyond the hour that is not 9999");
     } catch (const core::Error& error) {
         if (error.number != core::kTypeMismatch)
