@@ -121,8 +121,8 @@ bool HeaderMatches(std::string_view line) {
     if (field.size() < kWord.size())
         return false;
     for (std::size_t i = 0; i < kWord.size(); ++i) {
-        const char c =
-            field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
+        const char c = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32)
+                                                          : field[i];
         if (c != kWord[i])
             return false;
     }
