@@ -14,6 +14,7 @@ if [ "${1:-}" != "--run" ]; then
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
     xterm zenity weston xwayland qt6-wayland
     desktop-file-utils appstream file time procps
+    clang libclang-rt-14-dev
   )
 fi
 missing=()

@@ -18,6 +18,15 @@ inline constexpr const char* kSaveWarning = "Task list for Quibex cannot be save
 // The bytes of the task file for a list: header, count, eight lines per entry, CRLF each.
 std::string SerializeTaskList(const TaskList& list);
 
+// Whether reading the bytes of a task file took in all of them. A foreign header or lines after
+// the counted blocks are left unread, and a save would drop them.
+enum class TaskFileContent { AllRead, PartUnread };
+
+// Fill the list through InsertTask from the bytes of a task file. Throws Error when they end
+// before the count line or inside the counted blocks, or when the count is no 16-bit whole
+// number; the entries read until then stay in the list.
+TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list);
+
 // The task list's file. Reading and writing each report their own failures.
 class TaskFile {
 public:
@@ -36,7 +45,6 @@ public:
     void SaveTaskList(const TaskList& list, Notifier& notifier);
 
 private:
-    void Load(std::string_view bytes, TaskList& list);
     void Save(const TaskList& list);
 
     std::filesystem::path path_;
