@@ -9,6 +9,16 @@ constexpr std::array<std::string TaskEntry::*, kFieldCount> kFields = {
     &TaskEntry::name, &TaskEntry::schedule, &TaskEntry::runDay,  &TaskEntry::runTime,
     &TaskEntry::type, &TaskEntry::detail,   &TaskEntry::lastRun, &TaskEntry::status,
 };
+constexpr std::array<std::string_view TaskView::*, kFieldCount> kViewFields = {
+    &TaskView::name, &TaskView::schedule, &TaskView::runDay,  &TaskView::runTime,
+    &TaskView::type, &TaskView::detail,   &TaskView::lastRun, &TaskView::status,
+};
+} // namespace
+
+TaskEntry TaskView::ToEntry() const {
+    return TaskEntry{std::string(name),    std::string(schedule), std::string(runDay),
+                     std::string(runTime), std::string(type),     std::string(detail),
+                     std::string(lastRun), std::string(status)};
 }
 
 const std::string& FieldAt(const TaskEntry& entry, int field) {
@@ -18,7 +28,14 @@ std::string& FieldAt(TaskEntry& entry, int field) {
     return entry.*kFields.at(field);
 }
 
-int TypeIconIndex(const std::string& type) {
+std::string_view FieldAt(const TaskView& entry, int field) {
+    return entry.*kViewFields.at(field);
+}
+std::string_view& FieldAt(TaskView& entry, int field) {
+    return entry.*kViewFields.at(field);
+}
+
+int TypeIconIndex(std::string_view type) {
     if (type == kMessage)
         return 1;
     if (type == kProgram)

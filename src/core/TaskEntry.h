@@ -21,11 +21,37 @@ struct TaskEntry {
     bool operator==(const TaskEntry&) const = default;
 };
 
+// The eight texts of an entry as views, for reading without a copy: what the task list hands
+// out, and what a TaskEntry turns into where a reader takes one. A view is good until the
+// entry's texts change or the entry is removed.
+struct TaskView {
+    std::string_view name;
+    std::string_view schedule;
+    std::string_view runDay;
+    std::string_view runTime;
+    std::string_view type;
+    std::string_view detail;
+    std::string_view lastRun;
+    std::string_view status;
+
+    TaskView() = default;
+    TaskView(const TaskEntry& entry) // NOLINT(google-explicit-constructor): reads as the entry
+        : name(entry.name), schedule(entry.schedule), runDay(entry.runDay), runTime(entry.runTime),
+          type(entry.type), detail(entry.detail), lastRun(entry.lastRun), status(entry.status) {}
+
+    // A copy that owns its texts.
+    TaskEntry ToEntry() const;
+
+    bool operator==(const TaskView&) const = default;
+};
+
 inline constexpr int kFieldCount = 8;
 
 // Field i (0 = name ... 7 = status).
 const std::string& FieldAt(const TaskEntry& entry, int field);
 std::string& FieldAt(TaskEntry& entry, int field);
+std::string_view FieldAt(const TaskView& entry, int field);
+std::string_view& FieldAt(TaskView& entry, int field);
 
 // The texts of schedule and type, compared exactly with case.
 inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
@@ -51,6 +77,6 @@ inline constexpr char kKeyboardSeparator = '\x01';
 using EntryId = std::uint64_t;
 
 // 1 "Message", 2 "Program", 3 "Keyboard"; 0 for any other text.
-int TypeIconIndex(const std::string& type);
+int TypeIconIndex(std::string_view type);
 
 } // namespace core

@@ -173,7 +173,7 @@ std::string SerializeTaskList(const TaskList& list) {
     line(kTaskFileHeader);
     line(std::to_string(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const TaskEntry& entry = list.at(i);
+        const TaskView entry = list.at(i);
         for (int field = 0; field < kFieldCount; ++field)
             line(FieldAt(entry, field));
     }
@@ -186,8 +186,8 @@ std::filesystem::path TaskFile::backupPath() const {
     return backup;
 }
 
-void TaskFile::Load(std::string_view bytes, TaskList& list) {
-    LineReader reader(bytes);
+void TaskFile::Load(std::string bytes, TaskList& list) {
+    LineReader reader(list.KeepBytes(std::move(bytes)));
     if (!HeaderMatches(reader.Next())) {
         keepBeforeSave_ = true;
         return;
@@ -195,7 +195,7 @@ void TaskFile::Load(std::string_view bytes, TaskList& list) {
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
-        TaskEntry entry;
+        TaskView entry;
         for (int field = 0; field < kFieldCount; ++field)
             FieldAt(entry, field) = reader.Next();
         list.InsertTask(std::move(entry));
@@ -204,9 +204,9 @@ void TaskFile::Load(std::string_view bytes, TaskList& list) {
 
 void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
     try {
-        const std::string bytes = ReadWholeFile(path_);
+        std::string bytes = ReadWholeFile(path_);
         try {
-            Load(bytes, list);
+            Load(std::move(bytes), list);
         } catch (const Error&) {
             keepBeforeSave_ = true;
             throw;

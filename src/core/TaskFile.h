@@ -36,7 +36,7 @@ public:
     void SaveTaskList(const TaskList& list, Notifier& notifier);
 
 private:
-    void Load(std::string_view bytes, TaskList& list);
+    void Load(std::string bytes, TaskList& list);
     void Save(const TaskList& list);
 
     std::filesystem::path path_;

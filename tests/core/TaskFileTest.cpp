@@ -148,7 +148,7 @@ TEST_P(LoadTable, KeepsWhatWasReadAndReportsFailures) {
     file.LoadTaskList(list, notifier);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i)
-        names.push_back(list.at(i).name);
+        names.emplace_back(list.at(i).name);
     EXPECT_EQ(names, c.names);
     if (c.error) {
         ASSERT_EQ(notifier.boxes.size(), 2u);

@@ -235,7 +235,7 @@ void MainWindow::Change() {
     if (!selected)
         return;
     // Copies: a tick may rewrite the entry while the editor is open.
-    const core::TaskEntry entry = list.at(*selected);
+    const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
         openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
                              entry.detail);
