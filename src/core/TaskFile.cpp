@@ -1,5 +1,6 @@
 #include "TaskFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,6 +8,10 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -91,24 +96,58 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
 }
 
 // Lines end at LF; a CR before it belongs to the line end. A hand-made file with LF-only ends
-// reads the same; a last line without any end still counts.
+// reads the same; a last line without any end still counts. The line ends are found 16 bytes
+// at a time, since the scan is most of what a load costs.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+    explicit LineReader(std::string_view bytes)
+        : next_(bytes.data()), block_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
     std::string_view Next() {
-        if (rest_.empty())
+        if (next_ == end_)
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
-        const auto end = rest_.find('\n');
-        std::string_view line = rest_.substr(0, end);
-        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+        const char* const lineEnd = FindLineEnd();
+        std::string_view line(next_, static_cast<std::size_t>(lineEnd - next_));
+        next_ = lineEnd == end_ ? end_ : lineEnd + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         return line;
     }
 
 private:
-    std::string_view rest_;
+    // The next LF at or after next_, or end_.
+    const char* FindLineEnd() {
+#if defined(__SSE2__)
+        for (;;) {
+            while (mask_ != 0) {
+                const char* const found = block_ + __builtin_ctz(mask_);
+                mask_ &= mask_ - 1;
+                if (found >= next_)
+                    return found;
+            }
+            if (end_ - block_ < 32)
+                break;
+            block_ += scanned_;
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
+            mask_ = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            scanned_ = 16;
+        }
+        const char* const from = std::max(next_, block_ + scanned_);
+        const void* const found = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
+        return found ? static_cast<const char*>(found) : end_;
+#else
+        const void* const found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+        return found ? static_cast<const char*>(found) : end_;
+#endif
+    }
+
+    const char* next_;
+    // The 16 bytes last scanned start here; mask_ holds their LFs not yet handed out.
+    const char* block_;
+    const char* end_;
+    unsigned mask_ = 0;
+    std::ptrdiff_t scanned_ = 0;
 };
 
 bool HeaderMatches(std::string_view line) {
