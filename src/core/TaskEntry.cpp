@@ -9,10 +9,6 @@ constexpr std::array<std::string TaskEntry::*, kFieldCount> kFields = {
     &TaskEntry::name, &TaskEntry::schedule, &TaskEntry::runDay,  &TaskEntry::runTime,
     &TaskEntry::type, &TaskEntry::detail,   &TaskEntry::lastRun, &TaskEntry::status,
 };
-constexpr std::array<std::string_view TaskView::*, kFieldCount> kViewFields = {
-    &TaskView::name, &TaskView::schedule, &TaskView::runDay,  &TaskView::runTime,
-    &TaskView::type, &TaskView::detail,   &TaskView::lastRun, &TaskView::status,
-};
 } // namespace
 
 TaskEntry TaskView::ToEntry() const {
@@ -26,13 +22,6 @@ const std::string& FieldAt(const TaskEntry& entry, int field) {
 }
 std::string& FieldAt(TaskEntry& entry, int field) {
     return entry.*kFields.at(field);
-}
-
-std::string_view FieldAt(const TaskView& entry, int field) {
-    return entry.*kViewFields.at(field);
-}
-std::string_view& FieldAt(TaskView& entry, int field) {
-    return entry.*kViewFields.at(field);
 }
 
 int TypeIconIndex(std::string_view type) {

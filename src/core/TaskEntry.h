@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,32 @@ inline constexpr int kFieldCount = 8;
 // Field i (0 = name ... 7 = status).
 const std::string& FieldAt(const TaskEntry& entry, int field);
 std::string& FieldAt(TaskEntry& entry, int field);
-std::string_view FieldAt(const TaskView& entry, int field);
-std::string_view& FieldAt(TaskView& entry, int field);
+// Inline, so that a loop over the fields is the fields: the load and the list read through it.
+inline std::string_view& FieldAt(TaskView& entry, int field) {
+    switch (field) {
+    case 0:
+        return entry.name;
+    case 1:
+        return entry.schedule;
+    case 2:
+        return entry.runDay;
+    case 3:
+        return entry.runTime;
+    case 4:
+        return entry.type;
+    case 5:
+        return entry.detail;
+    case 6:
+        return entry.lastRun;
+    case 7:
+        return entry.status;
+    default:
+        throw std::out_of_range("no such task field");
+    }
+}
+inline std::string_view FieldAt(const TaskView& entry, int field) {
+    return FieldAt(const_cast<TaskView&>(entry), field);
+}
 
 // The texts of schedule and type, compared exactly with case.
 inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
