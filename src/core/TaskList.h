@@ -51,6 +51,7 @@ public:
     // Keep a task file's bytes for the life of the list, so that InsertTask can refer to them
     // instead of copying. A view returned earlier is no longer good after another call.
     std::string_view KeepBytes(std::string bytes);
+    std::string_view keptBytes() const { return bytes_; }
     // Rewrite the current entry's six texts, set lastRun "" and status "New". Throws
     // when there is no current entry.
     void ChangeTask(std::string name, std::string schedule, std::string runDay, std::string runTime,

@@ -301,11 +301,9 @@ void MainWindow::CloseSequence() {
         parts_.taskFile.SaveTaskList(parts_.list, parts_.notifier);
     }
     Guarded([this] {
-        parts_.settings.SaveSetting(core::kAskBeforeRunKey,
-                                    core::AskBeforeRunText(chkAskYesNo->isChecked()));
-    });
-    Guarded([this] {
-        parts_.settings.SaveSetting(core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType()));
+        parts_.settings.SaveSettings(
+            {{core::kAskBeforeRunKey, core::AskBeforeRunText(chkAskYesNo->isChecked())},
+             {core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType())}});
     });
 }
 
