@@ -363,6 +363,10 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
     return runs;
 }
 
+std::string RunMomentText(Moment moment) {
+    return std::string(WeekdayName(WeekdayNumber(moment))) + " " + DefaultText(moment);
+}
+
 std::optional<int> MonthlyRunDayNumber(std::string_view runDay) {
     const auto value =
         WholeNumberValue(runDay.substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2));

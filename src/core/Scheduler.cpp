@@ -212,8 +212,10 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
         }
         [[fallthrough]];
     case kInvalidCall:
-        if (id)
+        if (id && list_.find(*id)) {
+            failureReasons_.Record(*id, error.description);
             list_.SetStatus(*id, "Unsuccessful");
+        }
         break;
     default:
         notifier_.ReportError(error);

@@ -79,7 +79,7 @@ void ErrorTrap::NoteConnectionLost() {
 Connection::Connection(const std::string& name)
     : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
     if (display_ == nullptr)
-        FailInvalidCall("Cannot open the X display");
+        FailInvalidCall("no X display");
     // Returning from this handler, instead of the default exit, leaves a dead connection
     // whose calls fail.
     XSetIOErrorExitHandler(display_, &OnConnectionLost, nullptr);

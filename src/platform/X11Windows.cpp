@@ -187,7 +187,7 @@ void ActivateWindowByTitle(const Connection& connection, const std::string& titl
     const auto target = FindWindowByTitle(
         display, atoms, ClientWindows(display, atoms, connection.root(), manager), title);
     if (!target)
-        FailInvalidCall("No window has the title \"" + title + "\"");
+        FailInvalidCall("no window titled \"" + title + "\"");
 
     if (manager.activatesWindows) {
         XEvent event{};
