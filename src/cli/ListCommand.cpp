@@ -39,7 +39,7 @@ void PrintTable(const core::TaskList& list, core::Moment at, std::ostream& out) 
         {"NAME", "SCHEDULE", "RUN DAY", "RUN TIME", "TYPE", "LAST RUN", "STATUS", "NEXT RUN"}};
     rows.reserve(list.size() + 1);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const core::TaskEntry& e = list.at(i);
+        const core::TaskEntry e = list.at(i).ToEntry();
         rows.push_back({e.name, e.schedule, e.runDay, e.runTime, e.type, e.lastRun, e.status,
                         NextRunColumn(core::NextRun(e, at))});
     }
@@ -63,12 +63,12 @@ void PrintJson(const core::TaskList& list, core::Moment at, std::ostream& out) {
         "name", "schedule", "run_day", "run_time", "type", "detail", "last_run", "status"};
     out << '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const core::TaskEntry& entry = list.at(i);
+        const core::TaskView entry = list.at(i);
         out << (i == 0 ? "\n" : ",\n") << "  {";
         for (int field = 0; field < core::kFieldCount; ++field)
             out << JsonString(kKeys[static_cast<std::size_t>(field)]) << ": "
                 << JsonString(core::FieldAt(entry, field)) << ", ";
-        const core::NextRunResult next = core::NextRun(entry, at);
+        const core::NextRunResult next = core::NextRun(entry.ToEntry(), at);
         const bool due = next.outcome == core::NextRunResult::Outcome::Due;
         const bool unjudgeable = next.outcome == core::NextRunResult::Outcome::CannotBeJudged;
         out << "\"next_run\": " << (due ? JsonString(core::DefaultText(next.at)) : "null")

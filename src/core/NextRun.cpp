@@ -336,7 +336,7 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
     std::vector<char> unjudgeable(list.size(), 0);
     entries.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        entries.push_back(list.at(i));
+        entries.push_back(list.at(i).ToEntry());
         const Found found = Search(entries[i], from, until);
         if (found.result.outcome == NextRunResult::Outcome::NotWithinHorizon)
             continue;

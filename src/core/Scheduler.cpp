@@ -79,7 +79,8 @@ void Scheduler::DoFullReordering() {
     secondsToRun_ = kIdle;
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
-        const TaskEntry entry = list_.at(i); // a report's event loop may let the tick write it
+        const TaskEntry entry =
+            list_.at(i).ToEntry(); // a report's event loop may let the tick write it
         const std::int16_t q = Judge(id, entry);
         if (q < secondsToRun_) {
             nextTask_ = id;
@@ -104,7 +105,7 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     const auto index = list_.currentIndex();
     if (index)
         unjudgeableDone_.erase(list_.idAt(*index)); // changed: judge it afresh
-    const TaskEntry* next = nextTask_ ? list_.find(*nextTask_) : nullptr;
+    const std::optional<TaskView> next = nextTask_ ? list_.find(*nextTask_) : std::nullopt;
     if (!next || !index || list_.at(*index).name == next->name) {
         DoFullReordering();
         return;
@@ -113,7 +114,7 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     snapshot_ = ReadClock(clock_);
     CarryWaitOver(previousRefTime);
     const EntryId id = list_.idAt(*index);
-    const std::int16_t q = Judge(id, TaskEntry(list_.at(*index)));
+    const std::int16_t q = Judge(id, list_.at(*index).ToEntry());
     if (q <= secondsToRun_) {
         nextTask_ = id;
         secondsToRun_ = q;
@@ -156,31 +157,29 @@ void Scheduler::RunNextTaskNow() {
     BusyScope busy(busy_);
     const std::optional<EntryId> id = nextTask_;
     try {
-        TaskEntry* entry = id ? list_.find(*id) : nullptr;
+        std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
         if (!entry) {
             secondsToRun_ = kIdle;
             return;
         }
         if (secondsToRun_ == 0 && askBeforeRun_.isChecked()) {
-            const bool yes = notifier_.AskYesNo("Task named \"" + entry->name +
+            const bool yes = notifier_.AskYesNo("Task named \"" + std::string(entry->name) +
                                                 "\"should have been run. Run it now?");
             entry = list_.find(*id); // the box's event loop may have changed the list
             if (!entry)
                 return;
             if (!yes) {
-                entry->lastRun = DefaultText(clock_.Now());
-                entry->status = "Skipped";
+                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), "Skipped");
                 MarkRun(*id);
-                list_.NotifyChanged(*id);
                 return;
             }
         }
         hasRunTask_ = true;
-        entry->lastRun = DefaultText(clock_.Now());
+        list_.SetLastRun(*id, DefaultText(clock_.Now()));
         MarkRun(*id);
-        list_.NotifyChanged(*id);
-        const std::string type = entry->type;
-        const std::string detail = entry->detail;
+        entry = list_.find(*id);
+        const std::string type(entry->type);
+        const std::string detail(entry->detail);
         if (type == kProgram) {
             actions_.StartCommandLine(detail);
         } else if (type == kMessage) {
@@ -195,10 +194,7 @@ void Scheduler::RunNextTaskNow() {
                                       detail.substr(separator + 1), KeyboardOutcome(*id));
         }
         if (type == kProgram || type == kMessage) {
-            if (TaskEntry* ran = list_.find(*id)) {
-                ran->status = "Successful";
-                list_.NotifyChanged(*id);
-            }
+            list_.SetStatus(*id, "Successful");
         }
         nextTask_.reset();
     } catch (const Error& error) {
@@ -207,19 +203,18 @@ void Scheduler::RunNextTaskNow() {
 }
 
 void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
-    TaskEntry* entry = id ? list_.find(*id) : nullptr;
+    const std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
     switch (error.number) {
     case kFileNotFound:
         if (entry) {
-            const std::string detail = entry->detail;
+            const std::string detail(entry->detail);
             messages_.PostTaskMessage("Cannot run command line: " + detail);
         }
         [[fallthrough]];
     case kInvalidCall:
-        if ((entry = id ? list_.find(*id) : nullptr)) {
+        if (id && list_.find(*id)) {
             failureReasons_.Record(*id, error.description);
-            entry->status = "Unsuccessful";
-            list_.NotifyChanged(*id);
+            list_.SetStatus(*id, "Unsuccessful");
         }
         break;
     default:
@@ -230,13 +225,12 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
 
 KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
     return [this, alive = std::weak_ptr(alive_), id](const std::optional<Error>& failure) {
-        if (alive.expired() || list_.find(id) == nullptr)
+        if (alive.expired() || !list_.find(id))
             return; // the entry was deleted meanwhile
         if (failure) {
             RecordFailure(id, *failure);
         } else {
-            list_.find(id)->status = "Successful";
-            list_.NotifyChanged(id);
+            list_.SetStatus(id, "Successful");
         }
     };
 }

@@ -143,7 +143,7 @@ MainWindow::MainWindow(Parts parts)
     lstvwTask->currentView()->setFocus();
 
     model().setToolTip([this](std::size_t row) {
-        return TaskToolTip(parts_.list.at(row), parts_.clock.Now(),
+        return TaskToolTip(parts_.list.at(row).ToEntry(), parts_.clock.Now(),
                            scheduler_.failureReasons().Find(parts_.list.idAt(row)));
     });
     connect(cboViewType, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
@@ -240,7 +240,7 @@ void MainWindow::Change() {
     if (!selected)
         return;
     // Copies: a tick may rewrite the entry while the editor is open.
-    const core::TaskEntry entry = list.at(*selected);
+    const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
         openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
                              entry.detail);
@@ -306,11 +306,9 @@ void MainWindow::CloseSequence() {
         parts_.taskFile.SaveTaskList(parts_.list, parts_.notifier);
     }
     Guarded([this] {
-        parts_.settings.SaveSetting(core::kAskBeforeRunKey,
-                                    core::AskBeforeRunText(chkAskYesNo->isChecked()));
-    });
-    Guarded([this] {
-        parts_.settings.SaveSetting(core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType()));
+        parts_.settings.SaveSettings(
+            {{core::kAskBeforeRunKey, core::AskBeforeRunText(chkAskYesNo->isChecked())},
+             {core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType())}});
     });
 }
 

@@ -55,7 +55,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && toolTip_)
         return toolTip_(row);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        const std::string& text = core::FieldAt(list_.at(row), index.column());
+        const std::string_view text = core::FieldAt(list_.at(row), index.column());
         QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
         // The separator of a Keyboard detail is a control character; show it as a gap.
         if (index.column() == Detail)
