@@ -73,7 +73,8 @@ void NextRunOfAll(benchmark::State& state, const core::TaskList& list) {
     for (auto _ : state) {
         std::size_t due = 0;
         for (std::size_t i = 0; i < list.size(); ++i)
-            due += core::NextRun(list.at(i), kFrom).outcome == core::NextRunResult::Outcome::Due;
+            due += core::NextRun(list.at(i).ToEntry(), kFrom).outcome ==
+                   core::NextRunResult::Outcome::Due;
         benchmark::DoNotOptimize(due);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));

@@ -35,7 +35,7 @@ std::int16_t Saturated(std::int64_t value) {
                     "\" is not " + expected);
 }
 
-bool Contains(const std::string& text, std::string_view part) {
+bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -70,7 +70,7 @@ namespace {
 
 class Judgement {
 public:
-    Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, Schedule schedule,
+    Judgement(const TaskView& entry, const ClockSnapshot& snapshot, Schedule schedule,
               TimeOfDay runTime)
         : entry_(entry), snapshot_(snapshot), schedule_(schedule), now_(snapshot.dtmNow),
           today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
@@ -158,9 +158,8 @@ private:
     std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
 
     std::int16_t MonthlyOnItsDay() const {
-        const std::string& runDay = entry_.runDay;
-        const std::string_view number =
-            std::string_view(runDay).substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
+        const std::string_view runDay = entry_.runDay;
+        const std::string_view number = runDay.substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
         // Read as the editor reads the ordinal, so both agree on the day.
         const auto day = WholeNumberValue(number);
         if (!day)
@@ -196,7 +195,7 @@ private:
         return Contains(entry_.runDay, token) ? WindowRule() : kNotDue;
     }
 
-    const TaskEntry& entry_;
+    const TaskView& entry_;
     const ClockSnapshot& snapshot_;
     Schedule schedule_;
     Moment now_;
@@ -207,7 +206,7 @@ private:
 
 } // namespace
 
-ParsedTiming ParseTiming(const TaskEntry& entry) {
+ParsedTiming ParseTiming(const TaskView& entry) {
     ParsedTiming parsed;
     parsed.schedule = ScheduleOf(entry.schedule);
     parsed.runTime = ReadRunTime(entry.runTime);
@@ -218,7 +217,7 @@ ParsedTiming ParseTiming(const TaskEntry& entry) {
     return parsed;
 }
 
-std::int16_t GetSecondsToRun(const TaskEntry& entry, const ParsedTiming& parsed,
+std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot) {
     if (!parsed.runTime)
         ThrowUnreadable("run time", entry.runTime, "a time of day");
@@ -230,16 +229,16 @@ std::int16_t GetSecondsToRun(const TaskEntry& entry, const ParsedTiming& parsed,
     return judgement.HasRun(*parsed.lastRun);
 }
 
-std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot) {
+std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
     return GetSecondsToRun(entry, ParseTiming(entry), snapshot);
 }
 
-bool JudgingCache::Slot::Matches(const TaskEntry& entry) const {
+bool JudgingCache::Slot::Matches(const TaskView& entry) const {
     return filled && schedule == entry.schedule && runTime == entry.runTime &&
            lastRun == entry.lastRun;
 }
 
-std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskEntry& entry,
+std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& entry,
                                            const ClockSnapshot& snapshot) {
     if (slot >= slots_.size())
         slots_.resize(slot + 1);

@@ -20,7 +20,7 @@ inline constexpr std::int16_t kNotDue = 9999;
 // cannot be judged (an unreadable run time or last run, a Monthly run day that is no number, a
 // Yearly run day that names no date); the caller reports it and takes 0. "February 29" in a year
 // without it is not due, as "31st" in a short month.
-std::int16_t GetSecondsToRun(const TaskEntry& entry, const ClockSnapshot& snapshot);
+std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot);
 
 enum class Schedule {
     Every15Minutes,
@@ -43,23 +43,23 @@ struct ParsedTiming {
     std::optional<Moment> lastRun; // none: never run, or unreadable
     bool lastRunUnreadable = false;
 };
-ParsedTiming ParseTiming(const TaskEntry& entry);
+ParsedTiming ParseTiming(const TaskView& entry);
 // The same as above with the entry's texts already read; parsed must come from this entry.
-std::int16_t GetSecondsToRun(const TaskEntry& entry, const ParsedTiming& parsed,
+std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot);
 
 // Keeps what a pass parsed from each slot's texts (the slot is the entry's position in the
 // list) and parses again only when one of them differs from the text it was read from.
 class JudgingCache {
 public:
-    std::int16_t GetSecondsToRun(std::size_t slot, const TaskEntry& entry,
+    std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,
                                  const ClockSnapshot& snapshot);
     // The list has no more than size entries.
     void Truncate(std::size_t size);
 
 private:
     struct Slot {
-        bool Matches(const TaskEntry& entry) const;
+        bool Matches(const TaskView& entry) const;
         bool filled = false;
         std::string schedule;
         std::string runTime;

@@ -35,6 +35,32 @@ std::string_view NamedKey(int intKeyCode) {
     }
 }
 
+// The code character as the parser reads it back: a character of the notation itself goes in
+// braces; a control character that no key types is the key's name where the notation has one
+// (Pause, Caps Lock, F16), else nothing, since no sequence can send it.
+std::string CodeKey(int code) {
+    switch (code) {
+    case 8: // Backspace, Tab, Enter and Escape: the parser reads their code characters
+    case 9:
+    case 13:
+    case 27:
+        return CodeCharacter(code);
+    case 19:
+        return "{BREAK}";
+    case 20:
+        return "{CAPSLOCK}";
+    case 127:
+        return "{F16}";
+    default:
+        break;
+    }
+    if (code < 32)
+        return {};
+    if (std::string_view("%()+^{}~").find(static_cast<char>(code)) != std::string_view::npos)
+        return {'{', static_cast<char>(code), '}'};
+    return CodeCharacter(code);
+}
+
 constexpr int kVkF1 = 112;
 constexpr int kVkF12 = 123;
 
@@ -97,11 +123,12 @@ std::string RecordKeyRelease(int intKeyCode, int intShift) {
     if (intKeyCode >= kVkF1 && intKeyCode <= kVkF12)
         return marks + "{F" + std::to_string(intKeyCode - kVkF1 + 1) + "}";
 
-    // Every other key shows only in combination, as its code character, never braced.
+    // Every other key shows only in combination, as its code character.
     const bool blnModifierSeen = ctrl || alt;
     if (!blnModifierSeen)
         return {};
-    return marks + CodeCharacter(intKeyCode);
+    const std::string key = CodeKey(intKeyCode);
+    return key.empty() ? std::string() : marks + key;
 }
 
 } // namespace core

@@ -336,7 +336,7 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
     std::vector<char> unjudgeable(list.size(), 0);
     entries.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        entries.push_back(list.at(i));
+        entries.push_back(list.at(i).ToEntry());
         const Found found = Search(entries[i], from, until);
         if (found.result.outcome == NextRunResult::Outcome::NotWithinHorizon)
             continue;
@@ -361,6 +361,10 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
         queue.emplace(found.result.at, found.wait, i);
     }
     return runs;
+}
+
+std::string RunMomentText(Moment moment) {
+    return std::string(WeekdayName(WeekdayNumber(moment))) + " " + DefaultText(moment);
 }
 
 std::optional<int> MonthlyRunDayNumber(std::string_view runDay) {

@@ -101,7 +101,7 @@ bool Scheduler::ClockJumped() {
     return std::chrono::abs(drift) > kClockJump;
 }
 
-std::int16_t Scheduler::Judge(EntryId id, const TaskEntry& entry, std::size_t slot) {
+std::int16_t Scheduler::Judge(EntryId id, const TaskView& entry, std::size_t slot) {
     try {
         const std::int16_t q = cache_.GetSecondsToRun(slot, entry, snapshot_);
         unjudgeable_.erase(id);
@@ -190,7 +190,7 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     const auto index = list_.currentIndex();
     if (index)
         unjudgeableDone_.erase(list_.idAt(*index)); // changed: judge it afresh
-    const TaskEntry* next = nextTask_ ? list_.find(*nextTask_) : nullptr;
+    const std::optional<TaskView> next = nextTask_ ? list_.find(*nextTask_) : std::nullopt;
     ListChanged();
     if (!next || !index || list_.at(*index).name == next->name) {
         DoFullReordering();
@@ -265,32 +265,30 @@ void Scheduler::RunNextTaskNow() {
     BusyScope busy(busy_);
     const std::optional<EntryId> id = nextTask_;
     try {
-        TaskEntry* entry = id ? list_.find(*id) : nullptr;
+        std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
         if (!entry) {
             secondsToRun_ = kIdle;
             return;
         }
         if (secondsToRun_ == 0 && askBeforeRun_.isChecked()) {
-            const bool yes = notifier_.AskYesNo("Task named \"" + entry->name +
+            const bool yes = notifier_.AskYesNo("Task named \"" + std::string(entry->name) +
                                                 "\"should have been run. Run it now?");
             entry = list_.find(*id); // the box's event loop may have changed the list
             if (!entry || stopped_)
                 return;
             if (!yes) {
-                entry->lastRun = DefaultText(clock_.Now());
-                entry->status = "Skipped";
+                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), "Skipped");
                 MarkRun(*id);
-                list_.NotifyChanged(*id);
                 ListChanged();
                 return;
             }
         }
         hasRunTask_ = true;
-        entry->lastRun = DefaultText(clock_.Now());
+        list_.SetLastRun(*id, DefaultText(clock_.Now()));
         MarkRun(*id);
-        list_.NotifyChanged(*id);
-        const std::string type = entry->type;
-        const std::string detail = entry->detail;
+        entry = list_.find(*id);
+        const std::string type(entry->type);
+        const std::string detail(entry->detail);
         if (type == kProgram) {
             actions_.StartCommandLine(detail);
         } else if (type == kMessage) {
@@ -305,10 +303,7 @@ void Scheduler::RunNextTaskNow() {
                                       detail.substr(separator + 1), KeyboardOutcome(*id));
         }
         if (type == kProgram || type == kMessage) {
-            if (TaskEntry* ran = list_.find(*id)) {
-                ran->status = "Successful";
-                list_.NotifyChanged(*id);
-            }
+            list_.SetStatus(*id, "Successful");
         }
         nextTask_.reset();
         ListChanged();
@@ -319,18 +314,18 @@ void Scheduler::RunNextTaskNow() {
 }
 
 void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
-    TaskEntry* entry = id ? list_.find(*id) : nullptr;
+    const std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
     switch (error.number) {
     case kFileNotFound:
         if (entry) {
-            const std::string detail = entry->detail;
+            const std::string detail(entry->detail);
             messages_.PostTaskMessage("Cannot run command line: " + detail);
         }
         [[fallthrough]];
     case kInvalidCall:
-        if ((entry = id ? list_.find(*id) : nullptr)) {
-            entry->status = "Unsuccessful";
-            list_.NotifyChanged(*id);
+        if (id && list_.find(*id)) {
+            failureReasons_.Record(*id, error.description);
+            list_.SetStatus(*id, "Unsuccessful");
         }
         break;
     default:
@@ -341,13 +336,12 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
 
 KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
     return [this, alive = std::weak_ptr(alive_), id](const std::optional<Error>& failure) {
-        if (alive.expired() || list_.find(id) == nullptr)
+        if (alive.expired() || !list_.find(id))
             return; // the entry was deleted meanwhile
         if (failure) {
             RecordFailure(id, *failure);
         } else {
-            list_.find(id)->status = "Successful";
-            list_.NotifyChanged(id);
+            list_.SetStatus(id, "Successful");
         }
         ListChanged();
     };

@@ -4,6 +4,7 @@
 #include "ClockSnapshot.h"
 #include "DueEvaluation.h"
 #include "EventPump.h"
+#include "FailureReasons.h"
 #include "MessageSink.h"
 #include "Notifier.h"
 #include "TaskActions.h"
@@ -69,6 +70,7 @@ public:
     std::int16_t idleMinutes() const { return idleMinutes_; }
     bool hasRunTask() const { return hasRunTask_; }
     const ClockSnapshot& snapshot() const { return snapshot_; }
+    const FailureReasons& failureReasons() const { return failureReasons_; }
 
     // The smallest wait of the list and the first position that has it, kept up to date one
     // position at a time.
@@ -92,7 +94,7 @@ public:
     };
 
 private:
-    std::int16_t Judge(EntryId id, const TaskEntry& entry, std::size_t slot);
+    std::int16_t Judge(EntryId id, const TaskView& entry, std::size_t slot);
     // A full pass with the snapshot already taken.
     void JudgeAll();
     // After a run in the catch-up loop: with the clock still at the second of the last full
@@ -145,6 +147,7 @@ private:
     std::optional<bool> keptAsk_;
     std::optional<Moment> lastWall_;
     SteadyTime lastSteady_{};
+    FailureReasons failureReasons_;
     // Outlived only by the keyboard jobs' callbacks, which check it.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -13,6 +15,11 @@ public:
                                    const std::string& defaultText) const = 0;
     // Writes through at once. Throws core::Error when the store cannot be written.
     virtual void SaveSetting(const std::string& key, const std::string& text) = 0;
+    // Texts by key, written through together (a store may do that in one write).
+    virtual void SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) {
+        for (const auto& [key, text] : texts)
+            SaveSetting(key, text);
+    }
 };
 
 } // namespace core

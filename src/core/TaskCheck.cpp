@@ -146,7 +146,7 @@ std::vector<FieldProblem> CheckTask(const TaskEntry& entry) {
 std::vector<TaskProblem> CheckTaskList(const TaskList& list) {
     std::vector<TaskProblem> problems;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const TaskEntry& entry = list.at(i);
+        const TaskEntry entry = list.at(i).ToEntry();
         for (FieldProblem& problem : CheckTask(entry))
             problems.push_back(
                 {i + 1, entry.name, TaskFileLine(i, problem.field), std::move(problem.what)});

@@ -9,6 +9,12 @@ constexpr std::array<std::string TaskEntry::*, kFieldCount> kFields = {
     &TaskEntry::name, &TaskEntry::schedule, &TaskEntry::runDay,  &TaskEntry::runTime,
     &TaskEntry::type, &TaskEntry::detail,   &TaskEntry::lastRun, &TaskEntry::status,
 };
+} // namespace
+
+TaskEntry TaskView::ToEntry() const {
+    return TaskEntry{std::string(name),    std::string(schedule), std::string(runDay),
+                     std::string(runTime), std::string(type),     std::string(detail),
+                     std::string(lastRun), std::string(status)};
 }
 
 const std::string& FieldAt(const TaskEntry& entry, int field) {
@@ -18,7 +24,7 @@ std::string& FieldAt(TaskEntry& entry, int field) {
     return entry.*kFields.at(field);
 }
 
-int TypeIconIndex(const std::string& type) {
+int TypeIconIndex(std::string_view type) {
     if (type == kMessage)
         return 1;
     if (type == kProgram)

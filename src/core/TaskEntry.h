@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,61 @@ struct TaskEntry {
     bool operator==(const TaskEntry&) const = default;
 };
 
+// The eight texts of an entry as views, for reading without a copy: what the task list hands
+// out, and what a TaskEntry turns into where a reader takes one. A view is good until the
+// entry's texts change or the entry is removed.
+struct TaskView {
+    std::string_view name;
+    std::string_view schedule;
+    std::string_view runDay;
+    std::string_view runTime;
+    std::string_view type;
+    std::string_view detail;
+    std::string_view lastRun;
+    std::string_view status;
+
+    TaskView() = default;
+    TaskView(const TaskEntry& entry) // NOLINT(google-explicit-constructor): reads as the entry
+        : name(entry.name), schedule(entry.schedule), runDay(entry.runDay), runTime(entry.runTime),
+          type(entry.type), detail(entry.detail), lastRun(entry.lastRun), status(entry.status) {}
+
+    // A copy that owns its texts.
+    TaskEntry ToEntry() const;
+
+    bool operator==(const TaskView&) const = default;
+};
+
 inline constexpr int kFieldCount = 8;
 
 // Field i (0 = name ... 7 = status).
 const std::string& FieldAt(const TaskEntry& entry, int field);
 std::string& FieldAt(TaskEntry& entry, int field);
+// Inline, so that a loop over the fields is the fields: the load and the list read through it.
+inline std::string_view& FieldAt(TaskView& entry, int field) {
+    switch (field) {
+    case 0:
+        return entry.name;
+    case 1:
+        return entry.schedule;
+    case 2:
+        return entry.runDay;
+    case 3:
+        return entry.runTime;
+    case 4:
+        return entry.type;
+    case 5:
+        return entry.detail;
+    case 6:
+        return entry.lastRun;
+    case 7:
+        return entry.status;
+    default:
+        throw std::out_of_range("no such task field");
+    }
+}
+inline std::string_view FieldAt(const TaskView& entry, int field) {
+    return FieldAt(const_cast<TaskView&>(entry), field);
+}
 
 // The texts of schedule and type, compared exactly with case.
 inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
@@ -51,6 +102,6 @@ inline constexpr char kKeyboardSeparator = '\x01';
 using EntryId = std::uint64_t;
 
 // 1 "Message", 2 "Program", 3 "Keyboard"; 0 for any other text.
-int TypeIconIndex(const std::string& type);
+int TypeIconIndex(std::string_view type);
 
 } // namespace core

@@ -1,12 +1,18 @@
 #include "TaskFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -78,38 +84,104 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ErrnoError(errno, path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+constexpr std::string_view kLineEnd = "\r\n";
 
 // Lines end at LF; a CR before it belongs to the line end. A hand-made file with LF-only ends
-// reads the same; a last line without any end still counts.
+// reads the same; a last line without any end still counts. The line ends are found 16 bytes
+// at a time, since the scan is most of what a load costs.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+    explicit LineReader(std::string_view bytes)
+        : next_(bytes.data()), block_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    bool AtEnd() const { return next_ == end_; }
 
     std::string_view Next() {
-        if (rest_.empty())
+        if (next_ == end_)
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
-        const auto end = rest_.find('\n');
-        std::string_view line = rest_.substr(0, end);
-        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+        const char* const lineEnd = FindLineEnd();
+        std::string_view line(next_, static_cast<std::size_t>(lineEnd - next_));
+        next_ = lineEnd == end_ ? end_ : lineEnd + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         return line;
     }
 
 private:
-    std::string_view rest_;
+    // The next LF at or after next_, or end_.
+    const char* FindLineEnd() {
+#if defined(__SSE2__)
+        for (;;) {
+            while (mask_ != 0) {
+                const char* const found = block_ + __builtin_ctz(mask_);
+                mask_ &= mask_ - 1;
+                if (found >= next_)
+                    return found;
+            }
+            if (end_ - block_ < 32)
+                break;
+            block_ += scanned_;
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
+            mask_ = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            scanned_ = 16;
+        }
+        const char* const from = std::max(next_, block_ + scanned_);
+        const void* const found = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
+        return found ? static_cast<const char*>(found) : end_;
+#else
+        const void* const found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+        return found ? static_cast<const char*>(found) : end_;
+#endif
+    }
+
+    const char* next_;
+    // The 16 bytes last scanned start here; mask_ holds their LFs not yet handed out.
+    const char* block_;
+    const char* end_;
+    unsigned mask_ = 0;
+    std::ptrdiff_t scanned_ = 0;
 };
+
+// A 16-bit whole number: 0 or less counts no entries.
+std::size_t ParseCount(std::string_view line) {
+    std::string_view text = line;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        throw Error(kTypeMismatch, kErrorSource,
+                    "Type mismatch: the task count \"" + std::string(line) +
+                        "\" is not a whole number");
+    const std::size_t limit = TaskList::kMaxEntries + (negative ? 1 : 0);
+    std::size_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+        if (value > limit)
+            throw Error(kOverflow, kErrorSource,
+                        "Overflow: the task count \"" + std::string(line) + "\" is beyond " +
+                            (negative ? "-" + std::to_string(limit) : std::to_string(limit)));
+    }
+    return negative ? 0 : value;
+}
+
+// The per-user folder and any missing base folder above it (a fresh account may have no
+// ~/.local/share), made private as base folders are meant to be.
+void MakePrivateFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
+         p = p.parent_path())
+        missing.push_back(p);
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p)
+        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
+            throw ErrnoError(errno, *p);
+}
+
+} // namespace
 
 bool HeaderMatches(std::string_view line) {
     std::string_view field = line;
@@ -128,55 +200,71 @@ bool HeaderMatches(std::string_view line) {
     return true;
 }
 
-std::size_t ParseCount(std::string_view line) {
-    std::string_view text = line;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-        throw Error(kTypeMismatch, kErrorSource,
-                    "Type mismatch: the task count \"" + std::string(line) +
-                        "\" is not a whole number");
-    std::size_t value = 0;
-    for (const char c : text) {
-        value = value * 10 + static_cast<std::size_t>(c - '0');
-        if (value > TaskList::kMaxEntries)
-            throw Error(kOverflow, kErrorSource,
-                        "Overflow: the task count \"" + std::string(line) + "\" is more than " +
-                            std::to_string(TaskList::kMaxEntries));
+namespace {
+
+// The file's bytes for a list as pieces in order; a piece that follows the one before it in
+// memory (the untouched lines of a loaded file) joins it, so an unchanged list is a few pieces.
+std::vector<std::string_view> Pieces(const TaskList& list, const std::string& count) {
+    std::vector<std::string_view> pieces;
+    const std::string_view kept = list.keptBytes();
+    const auto add = [&pieces](std::string_view piece) {
+        if (!pieces.empty() && pieces.back().data() + pieces.back().size() == piece.data())
+            pieces.back() =
+                std::string_view(pieces.back().data(), pieces.back().size() + piece.size());
+        else
+            pieces.push_back(piece);
+    };
+    const auto line = [&](std::string_view text) {
+        add(text);
+        // The kept bytes' own line end, where it is the one we write.
+        const char* const after = text.data() + text.size();
+        if (!kept.empty() && after >= kept.data() && after + 2 <= kept.data() + kept.size() &&
+            after[0] == '\r' && after[1] == '\n')
+            add(std::string_view(after, 2));
+        else
+            add(kLineEnd);
+    };
+    line(kTaskFileHeader);
+    line(count);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TaskView entry = list.at(i);
+        for (int field = 0; field < kFieldCount; ++field)
+            line(FieldAt(entry, field));
     }
-    return value;
+    return pieces;
 }
 
-// The per-user folder and any missing base folder above it (a fresh account may have no
-// ~/.local/share), made private as base folders are meant to be.
-void MakePrivateFolder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
-         p = p.parent_path())
-        missing.push_back(p);
-    for (auto p = missing.rbegin(); p != missing.rend(); ++p)
-        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
-            throw ErrnoError(errno, *p);
+void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesystem::path& path) {
+    constexpr std::size_t kBatch = 1024; // IOV_MAX on Linux
+    std::vector<iovec> batch;
+    batch.reserve(kBatch);
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        batch.clear();
+        for (std::size_t i = next; i < pieces.size() && batch.size() < kBatch; ++i)
+            batch.push_back({const_cast<char*>(pieces[i].data()), pieces[i].size()});
+        ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ErrnoError(errno, path);
+        }
+        // Step over what was written; a short write resumes inside a piece.
+        while (next < pieces.size() && static_cast<std::size_t>(n) >= pieces[next].size()) {
+            n -= static_cast<ssize_t>(pieces[next].size());
+            ++next;
+        }
+        if (n > 0)
+            pieces[next].remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 } // namespace
 
 std::string SerializeTaskList(const TaskList& list) {
     std::string bytes;
-    bytes.reserve(32 + list.size() * 96);
-    const auto line = [&bytes](std::string_view text) {
-        bytes += text;
-        bytes += "\r\n";
-    };
-    line(kTaskFileHeader);
-    line(std::to_string(list.size()));
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const TaskEntry& entry = list.at(i);
-        for (int field = 0; field < kFieldCount; ++field)
-            line(FieldAt(entry, field));
-    }
+    for (const std::string_view piece : Pieces(list, std::to_string(list.size())))
+        bytes += piece;
     return bytes;
 }
 
@@ -186,27 +274,28 @@ std::filesystem::path TaskFile::backupPath() const {
     return backup;
 }
 
-void TaskFile::Load(std::string_view bytes, TaskList& list) {
+TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
     LineReader reader(bytes);
-    if (!HeaderMatches(reader.Next())) {
-        keepBeforeSave_ = true;
-        return;
-    }
+    if (!HeaderMatches(reader.Next()))
+        return TaskFileContent::PartUnread;
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
-        TaskEntry entry;
+        TaskView entry;
         for (int field = 0; field < kFieldCount; ++field)
             FieldAt(entry, field) = reader.Next();
-        list.InsertTask(std::move(entry));
+        list.InsertTask(entry);
     }
+    return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::PartUnread;
 }
 
 void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
     try {
-        const std::string bytes = ReadWholeFile(path_);
+        std::string bytes = ReadWholeFile(path_);
         try {
-            Load(bytes, list);
+            // The list keeps the bytes, and its texts refer to them.
+            if (ReadTaskList(list.KeepBytes(std::move(bytes)), list) == TaskFileContent::PartUnread)
+                keepBeforeSave_ = true;
         } catch (const Error&) {
             keepBeforeSave_ = true;
             throw;
@@ -220,12 +309,20 @@ void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
 }
 
 void TaskFile::Save(const TaskList& list) {
-    const std::string bytes = SerializeTaskList(list);
+    // Through a symbolic link the target is replaced, so that the link stays.
+    std::filesystem::path target = path_;
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
+        const auto pointed = std::filesystem::read_symlink(target, linkError);
+        if (linkError)
+            break;
+        target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
+    }
     const auto folder =
-        path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (layout_ == Layout::Installed)
         MakePrivateFolder(folder);
-    std::string pattern = (folder / (path_.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / (target.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0)
         throw ErrnoError(errno, path_);
@@ -234,14 +331,15 @@ void TaskFile::Save(const TaskList& list) {
         // mkstemp creates 0600; keep the mode the file had, or the usual one for a new file.
         struct stat old {};
         mode_t mode = 0;
-        if (::stat(path_.c_str(), &old) == 0) {
+        if (::stat(target.c_str(), &old) == 0) {
             mode = old.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
             mode = 0666 & ~mask;
         }
-        WriteAll(fd.get(), bytes, temporary);
+        const std::string count = std::to_string(list.size());
+        WritePieces(fd.get(), Pieces(list, count), temporary);
         if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0)
             throw ErrnoError(errno, temporary);
         if (::close(fd.release()) != 0)
@@ -253,7 +351,7 @@ void TaskFile::Save(const TaskList& list) {
             if (ec)
                 throw ErrnoError(ec.value(), backupPath());
         }
-        if (::rename(temporary.c_str(), path_.c_str()) != 0)
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw ErrnoError(errno, path_);
     } catch (...) {
         ::unlink(temporary.c_str());

@@ -1,19 +1,72 @@
 #include "TaskList.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace core {
 
-void TaskList::Append(TaskEntry entry) {
+namespace {
+constexpr int kLastRunField = 6;
+constexpr int kStatusField = 7;
+} // namespace
+
+std::string_view TaskList::KeepBytes(std::string bytes) {
+    if (bytes_.empty()) {
+        bytes_ = std::move(bytes);
+        return bytes_;
+    }
+    // Places are offsets, so growing the buffer keeps them good.
+    const std::size_t begin = bytes_.size();
+    bytes_ += bytes;
+    return std::string_view(bytes_).substr(begin);
+}
+
+TaskView TaskList::ViewOf(const Item& item) const {
+    TaskView view;
+    for (int field = 0; field < kFieldCount; ++field) {
+        if (item.ownMask & (1u << field)) {
+            FieldAt(view, field) = (*item.own)[static_cast<std::size_t>(field)];
+        } else {
+            const Place place = item.places[static_cast<std::size_t>(field)];
+            FieldAt(view, field) = std::string_view(bytes_.data() + place.begin, place.size);
+        }
+    }
+    return view;
+}
+
+void TaskList::SetText(Item& item, int field, std::string text) {
+    if (!item.own)
+        item.own = std::make_unique<std::array<std::string, kFieldCount>>();
+    (*item.own)[static_cast<std::size_t>(field)] = std::move(text);
+    item.ownMask = static_cast<std::uint8_t>(item.ownMask | (1u << field));
+}
+
+void TaskList::Append(TaskView entry) {
     if (items_.size() >= kMaxEntries)
         throw Error(kOverflow, kErrorSource,
                     "The task list is full: it holds at most " + std::to_string(kMaxEntries) +
-                        " tasks, so \"" + entry.name + "\" was not added");
+                        " tasks, so \"" + std::string(entry.name) + "\" was not added");
+    Item item{nextId_, {}, nullptr, 0, static_cast<std::int8_t>(TypeIconIndex(entry.type))};
+    const std::less_equal<const char*> notAfter;
+    const char* const begin = bytes_.data();
+    const char* const end = begin + bytes_.size();
+    for (int field = 0; field < kFieldCount; ++field) {
+        const std::string_view text = FieldAt(entry, field);
+        if (!bytes_.empty() && notAfter(begin, text.data()) &&
+            notAfter(text.data() + text.size(), end) &&
+            bytes_.size() <= std::numeric_limits<std::uint32_t>::max())
+            item.places[static_cast<std::size_t>(field)] = {
+                static_cast<std::uint32_t>(text.data() - begin),
+                static_cast<std::uint32_t>(text.size())};
+        else
+            SetText(item, field, std::string(text));
+    }
     const std::size_t index = items_.size();
     if (observer_)
         observer_->aboutToInsert(index);
-    const int icon = TypeIconIndex(entry.type);
-    items_.push_back(Item{nextId_++, icon, std::move(entry)});
+    ++nextId_;
+    items_.push_back(std::move(item));
     if (observer_)
         observer_->inserted(index);
     SetCurrent(index);
@@ -21,17 +74,13 @@ void TaskList::Append(TaskEntry entry) {
 
 void TaskList::AddTask(std::string name, std::string schedule, std::string runDay,
                        std::string runTime, std::string type, std::string detail) {
-    try {
-        Append(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
+    InsertTask(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
                          std::move(runTime), std::move(type), std::move(detail), "", "New"});
-    } catch (const Error& error) {
-        notifier_.ReportError(error);
-    }
 }
 
-void TaskList::InsertTask(TaskEntry entry) {
+void TaskList::InsertTask(TaskView entry) {
     try {
-        Append(std::move(entry));
+        Append(entry);
     } catch (const Error& error) {
         notifier_.ReportError(error);
     }
@@ -43,18 +92,43 @@ void TaskList::ChangeTask(std::string name, std::string schedule, std::string ru
     if (!index)
         throw Error(kInvalidCall, kErrorSource, "No task is current, so none can be changed");
     Item& item = items_[*index];
-    item.entry = TaskEntry{std::move(name),
-                           std::move(schedule),
-                           std::move(runDay),
-                           std::move(runTime),
-                           std::move(type),
-                           std::move(detail),
-                           "",
-                           "New"};
-    if (const int icon = TypeIconIndex(item.entry.type))
-        item.icon = icon;
+    if (const int icon = TypeIconIndex(type))
+        item.icon = static_cast<std::int8_t>(icon);
+    std::string texts[kFieldCount] = {std::move(name),
+                                      std::move(schedule),
+                                      std::move(runDay),
+                                      std::move(runTime),
+                                      std::move(type),
+                                      std::move(detail),
+                                      "",
+                                      "New"};
+    for (int field = 0; field < kFieldCount; ++field)
+        SetText(item, field, std::move(texts[field]));
     if (observer_)
         observer_->changed(*index);
+}
+
+bool TaskList::SetTexts(EntryId id, std::initializer_list<std::pair<int, std::string*>> texts) {
+    const auto index = indexOf(id);
+    if (!index)
+        return false;
+    for (const auto& [field, text] : texts)
+        SetText(items_[*index], field, std::move(*text));
+    if (observer_)
+        observer_->changed(*index);
+    return true;
+}
+
+bool TaskList::SetLastRun(EntryId id, std::string lastRun) {
+    return SetTexts(id, {{kLastRunField, &lastRun}});
+}
+
+bool TaskList::SetStatus(EntryId id, std::string status) {
+    return SetTexts(id, {{kStatusField, &status}});
+}
+
+bool TaskList::SetRunOutcome(EntryId id, std::string lastRun, std::string status) {
+    return SetTexts(id, {{kLastRunField, &lastRun}, {kStatusField, &status}});
 }
 
 std::optional<std::size_t> TaskList::FirstSelectedEntry() const {
@@ -90,19 +164,11 @@ std::optional<std::size_t> TaskList::indexOf(EntryId id) const {
     return lastFound_;
 }
 
-TaskEntry* TaskList::find(EntryId id) {
+std::optional<TaskView> TaskList::find(EntryId id) const {
     const auto index = indexOf(id);
-    return index ? &items_[*index].entry : nullptr;
-}
-
-const TaskEntry* TaskList::find(EntryId id) const {
-    const auto index = indexOf(id);
-    return index ? &items_[*index].entry : nullptr;
-}
-
-void TaskList::NotifyChanged(EntryId id) {
-    if (const auto index = indexOf(id); index && observer_)
-        observer_->changed(*index);
+    if (!index)
+        return std::nullopt;
+    return ViewOf(items_[*index]);
 }
 
 std::optional<std::size_t> TaskList::currentIndex() const {

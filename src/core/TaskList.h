@@ -4,9 +4,14 @@
 #include "TaskEntry.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -24,7 +29,11 @@ public:
 };
 
 // The task list: entries in display order with their type icon, the current entry and the
-// selection (one entry at most). Indexes are 0-based; identities are stable.
+// selection (one entry at most). Indexes are 0-based; identities are stable. Entries change
+// only through the operations below, each of which tells the observer.
+//
+// Storage is compact: the list keeps the task file's bytes in one buffer and an entry's texts
+// are places in it; only a text that changed (an edit, a run) is a string of its own.
 class TaskList {
 public:
     static constexpr std::size_t kMaxEntries = 32767;
@@ -35,8 +44,14 @@ public:
     // (a full list) are reported, and nothing already in the list is lost.
     void AddTask(std::string name, std::string schedule, std::string runDay, std::string runTime,
                  std::string type, std::string detail);
-    // The same with all eight texts as stored.
-    void InsertTask(TaskEntry entry);
+    // The same with all eight texts as stored. Texts inside the kept bytes are referred to,
+    // any other text is copied.
+    void InsertTask(TaskView entry);
+    void InsertTask(const TaskEntry& entry) { InsertTask(TaskView(entry)); }
+    // Keep a task file's bytes for the life of the list, so that InsertTask can refer to them
+    // instead of copying. A view returned earlier is no longer good after another call.
+    std::string_view KeepBytes(std::string bytes);
+    std::string_view keptBytes() const { return bytes_; }
     // Rewrite the current entry's six texts, set lastRun "" and status "New". Throws
     // when there is no current entry.
     void ChangeTask(std::string name, std::string schedule, std::string runDay, std::string runTime,
@@ -51,16 +66,17 @@ public:
 
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
-    const TaskEntry& at(std::size_t index) const { return items_.at(index).entry; }
-    // Writes through here do not notify; call NotifyChanged afterwards.
-    TaskEntry& at(std::size_t index) { return items_.at(index).entry; }
+    TaskView at(std::size_t index) const { return ViewOf(items_.at(index)); }
     EntryId idAt(std::size_t index) const { return items_.at(index).id; }
     int iconAt(std::size_t index) const { return items_.at(index).icon; }
     std::optional<std::size_t> indexOf(EntryId id) const;
-    // The entry with that identity, or null when it was deleted.
-    TaskEntry* find(EntryId id);
-    const TaskEntry* find(EntryId id) const;
-    void NotifyChanged(EntryId id);
+    // The entry with that identity, or none when it was deleted.
+    std::optional<TaskView> find(EntryId id) const;
+
+    // A run's texts; false (and nothing changed) when the entry was deleted.
+    bool SetLastRun(EntryId id, std::string lastRun);
+    bool SetStatus(EntryId id, std::string status);
+    bool SetRunOutcome(EntryId id, std::string lastRun, std::string status);
 
     std::optional<EntryId> current() const { return current_; }
     std::optional<std::size_t> currentIndex() const;
@@ -73,16 +89,29 @@ public:
     void setObserver(TaskListObserver* observer) { observer_ = observer; }
 
 private:
+    // A text's place in bytes_.
+    struct Place {
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
     struct Item {
         EntryId id;
-        int icon;
-        TaskEntry entry;
+        std::array<Place, kFieldCount> places;
+        // The texts that changed since the load, by field; the array does not move with the item.
+        std::unique_ptr<std::array<std::string, kFieldCount>> own;
+        std::uint8_t ownMask = 0;
+        std::int8_t icon = 0;
     };
 
-    void Append(TaskEntry entry);
+    TaskView ViewOf(const Item& item) const;
+    void SetText(Item& item, int field, std::string text);
+    // Set the texts by field and tell the observer; false when the entry was deleted.
+    bool SetTexts(EntryId id, std::initializer_list<std::pair<int, std::string*>> texts);
+    void Append(TaskView entry);
 
     Notifier& notifier_;
     TaskListObserver* observer_ = nullptr;
+    std::string bytes_;
     std::vector<Item> items_;
     EntryId nextId_ = 1;
     std::optional<EntryId> current_;

@@ -34,7 +34,12 @@ std::string SettingsStore::GetSetting(const std::string& key,
 }
 
 void SettingsStore::SaveSetting(const std::string& key, const std::string& text) {
-    settings_.setValue(Key(key), Text(text));
+    SaveSettings({{key, text}});
+}
+
+void SettingsStore::SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) {
+    for (const auto& [key, text] : texts)
+        settings_.setValue(Key(key), Text(text));
     settings_.sync();
     if (settings_.status() != QSettings::NoError)
         throw core::Error(core::kPathFileAccess, core::kErrorSource,

@@ -17,6 +17,8 @@ public:
     std::string GetSetting(const std::string& key, const std::string& defaultText) const override;
     // Writes through to the file at once.
     void SaveSetting(const std::string& key, const std::string& text) override;
+    // One write of the file for all of them.
+    void SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) override;
 
     QString fileName() const { return settings_.fileName(); }
 

@@ -168,7 +168,7 @@ TEST(CatchUp, AStopBetweenRunsEndsTheLoopAndKeepsTheUsersChoice) {
     // one, the box cleared meanwhile.
     h.runs.posted.clear();
     for (std::size_t i = 0; i < h.list.size(); ++i)
-        h.list.at(i).lastRun = core::DefaultText(kStart - 24h);
+        h.list.SetLastRun(h.list.idAt(i), core::DefaultText(kStart - 24h));
     h.scheduler.DoFullReordering();
     bool choiceWhileCleared = false;
     h.pump.calls = 0;

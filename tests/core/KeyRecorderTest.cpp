@@ -1,7 +1,10 @@
 #include "KeyRecorder.h"
+#include "Error.h"
+#include "SendKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -149,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"CtrlSemicolonKey", 186, kCtrlDown, "^\u00BA"},
         ReleaseCase{"AltQuoteKey", 222, kAltDown, "%\u00DE"},
         ReleaseCase{"CtrlNumLock", 144, kCtrlDown, "^\u0090"},
+        // Code characters that are notation themselves go in braces; control characters that
+        // no key types become the key's name, or nothing where the notation has none.
+        ReleaseCase{"CtrlSelectBracesItsParenthesis", 41, kCtrlDown, "^{)}"},
+        ReleaseCase{"AltExecuteBracesItsPlus", 43, kAltDown, "%{+}"},
+        ReleaseCase{"CtrlCode94BracesItsCaret", 94, kCtrlDown, "^{^}"},
+        ReleaseCase{"CtrlF14BracesItsBrace", 125, kCtrlDown, "^{}}"},
+        ReleaseCase{"CtrlAltF15BracesItsTilde", 126, kCtrlDown | kAltDown, "^%{~}"},
+        ReleaseCase{"CtrlF16IsNamed", 127, kCtrlDown, "^{F16}"},
+        ReleaseCase{"CtrlPauseIsBreak", 19, kCtrlDown, "^{BREAK}"},
+        ReleaseCase{"AltCapsLockIsNamed", 20, kAltDown, "%{CAPSLOCK}"},
+        ReleaseCase{"CtrlClearHasNoNameAndWritesNothing", 12, kCtrlDown, ""},
+        ReleaseCase{"CtrlWindowsKeyStaysABareBracket", 91, kCtrlDown, "^["},
         ReleaseCase{"CodeAboveAByte", 256, kCtrlDown, ""},
         ReleaseCase{"NegativeCode", -1, kCtrlDown, ""}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
@@ -169,6 +184,99 @@ TEST(KeyRecorderReleases, LetterAndDigitKeysShowOnlyWithCtrlOrAltAsTheirCapitalO
         EXPECT_EQ(core::RecordKeyRelease(code, kCtrlDown | kAltDown), "^%" + bare)
             << "code " << code;
     }
+}
+
+// What the recorder means by a piece, as a stroke: the key the event names, with the Ctrl and
+// Alt that were held. A key whose code character is notation of its own is still that
+// character; a code character that no key types is no stroke at all.
+std::optional<core::KeyStroke> CodeStroke(int code, std::uint8_t modifiers) {
+    using core::Key;
+    switch (code) {
+    case 8:
+        return core::KeyStroke{Key::Backspace, 0, modifiers};
+    case 9:
+        return core::KeyStroke{Key::Tab, 0, modifiers};
+    case 13:
+        return core::KeyStroke{Key::Enter, 0, modifiers};
+    case 27:
+        return core::KeyStroke{Key::Escape, 0, modifiers};
+    case 19:
+        return core::KeyStroke{Key::Break, 0, modifiers};
+    case 20:
+        return core::KeyStroke{Key::CapsLock, 0, modifiers};
+    case 127:
+        return core::KeyStroke{Key::F16, 0, modifiers};
+    default:
+        if (code < 32)
+            return std::nullopt;
+        return core::KeyStroke{Key::Character, char32_t(code), modifiers};
+    }
+}
+
+std::vector<core::KeyStroke> ReleaseStrokes(int code, int shift) {
+    using core::Key;
+    const std::uint8_t modifiers = ((shift & kCtrlDown) ? core::kControlModifier : 0) |
+                                   ((shift & kAltDown) ? core::kAltModifier : 0);
+    constexpr Key kNavigation[] = {Key::PageUp, Key::PageDown, Key::End,   Key::Home,
+                                   Key::Left,   Key::Up,       Key::Right, Key::Down};
+    if (code < 0 || code > 255 || (code >= 16 && code <= 18))
+        return {};
+    if (code == 45)
+        return {{Key::Insert, 0, 0}};
+    if (code == 46)
+        return {{Key::Delete, 0, 0}};
+    if (code >= 33 && code <= 40)
+        return {{kNavigation[code - 33], 0, modifiers}};
+    if (code >= 112 && code <= 123)
+        return {{Key(int(Key::F1) + code - 112), 0, modifiers}};
+    if (modifiers == 0)
+        return {};
+    if (const auto stroke = CodeStroke(code, modifiers))
+        return {*stroke};
+    return {};
+}
+
+std::vector<core::KeyStroke> CharacterStrokes(int code) {
+    if (code == 8 || code == 9 || code == 13 || code == 27 || (code >= 32 && code <= 126))
+        return {*CodeStroke(code, 0)};
+    return {};
+}
+
+// Whatever the recorder writes, the runner can send, and it sends the keys recorded.
+TEST(KeyRecorderParses, EveryKeyReleaseWithEveryShiftStateSendsTheKeyRecorded) {
+    std::string all;
+    std::vector<core::KeyStroke> allStrokes;
+    for (int code = -1; code <= 256; ++code) {
+        for (int shift = 0; shift <= (kShiftDown | kCtrlDown | kAltDown); ++shift) {
+            const std::string piece = core::RecordKeyRelease(code, shift);
+            const std::vector<core::KeyStroke> expected = ReleaseStrokes(code, shift);
+            SCOPED_TRACE("code " + std::to_string(code) + ", shift " + std::to_string(shift) +
+                         ": \"" + piece + "\"");
+            try {
+                EXPECT_EQ(core::ParseSendKeys(piece), expected);
+            } catch (const core::Error& error) {
+                ADD_FAILURE() << error.description;
+            }
+            all += piece;
+            allStrokes.insert(allStrokes.end(), expected.begin(), expected.end());
+        }
+    }
+    // Pieces stand alone: one never changes how the next one reads.
+    EXPECT_EQ(core::ParseSendKeys(all), allStrokes);
+}
+
+TEST(KeyRecorderParses, EveryCharacterEventSendsItsCharacter) {
+    std::string all;
+    std::vector<core::KeyStroke> allStrokes;
+    for (int code = -1; code <= 256; ++code) {
+        const std::string piece = core::RecordCharacter(code);
+        const std::vector<core::KeyStroke> expected = CharacterStrokes(code);
+        SCOPED_TRACE("code " + std::to_string(code) + ": \"" + piece + "\"");
+        EXPECT_EQ(core::ParseSendKeys(piece), expected);
+        all += piece;
+        allStrokes.insert(allStrokes.end(), expected.begin(), expected.end());
+    }
+    EXPECT_EQ(core::ParseSendKeys(all), allStrokes);
 }
 
 // Whole keystrokes: the events in the order the platform delivers them.

@@ -48,7 +48,7 @@ protected:
         clock.Advance(1s);
         scheduler->Tick();
     }
-    const core::TaskEntry& Entry(std::size_t i) const { return list.at(i); }
+    core::TaskEntry Entry(std::size_t i) const { return list.at(i).ToEntry(); }
 
     FakeNotifier notifier;
     core::TaskList list{notifier};

@@ -58,7 +58,7 @@ protected:
         return std::count_if(notifier.boxes.begin(), notifier.boxes.end(),
                              [](const Box& box) { return box.kind == Box::Error; });
     }
-    const core::TaskEntry& Entry(std::size_t i) const { return list.at(i); }
+    core::TaskEntry Entry(std::size_t i) const { return list.at(i).ToEntry(); }
 
     FakeNotifier notifier;
     core::TaskList list{notifier};

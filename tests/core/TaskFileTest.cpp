@@ -148,7 +148,7 @@ TEST_P(LoadTable, KeepsWhatWasReadAndReportsFailures) {
     file.LoadTaskList(list, notifier);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i)
-        names.push_back(list.at(i).name);
+        names.emplace_back(list.at(i).name);
     EXPECT_EQ(names, c.names);
     if (c.error) {
         ASSERT_EQ(notifier.boxes.size(), 2u);
@@ -199,8 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  core::kTypeMismatch},
         LoadCase{"CountEmpty", File(Concat({{kHeader, ""}, Block("a")})), {}, core::kTypeMismatch},
+        // A count of 0 or less loads nothing and is no failure.
+        LoadCase{"CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"CountNegativeAlone", File({kHeader, "-1"}), {}, std::nullopt},
+        LoadCase{"CountMinusZero", File(Concat({{kHeader, "-0"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"CountZeroWithABlockAfterIt",
+                 File(Concat({{kHeader, "0"}, Block("a")})),
+                 {},
+                 std::nullopt},
+        LoadCase{"CountLowestOfSixteenBits",
+                 File(Concat({{kHeader, " -32768 "}, Block("a")})),
+                 {},
+                 std::nullopt},
+        LoadCase{"CountBelowSixteenBits",
+                 File(Concat({{kHeader, "-32769"}, Block("a")})),
+                 {},
+                 core::kOverflow},
         LoadCase{
-            "CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {}, core::kTypeMismatch},
+            "CountSignOnly", File(Concat({{kHeader, "-"}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{
+            "CountTwoSigns", File(Concat({{kHeader, "--1"}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{"CountSignAfterBlank",
+                 File(Concat({{kHeader, "- 1"}, Block("a")})),
+                 {},
+                 core::kTypeMismatch},
         LoadCase{"CountWithFraction",
                  File(Concat({{kHeader, "1.5"}, Block("a")})),
                  {},
@@ -322,10 +344,19 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackupTable,
-    testing::Values(BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
-                    BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
-                    BackupCase{"BadCount", File({kHeader, "lots"}), true},
-                    BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false}),
+    testing::Values(
+        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
+        BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
+        BackupCase{"BadCount", File({kHeader, "lots"}), true},
+        BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false},
+        // Lines after the counted blocks are never read; a save would drop them.
+        BackupCase{"NegativeCountBeforeBlocks", File(Concat({{kHeader, "-1"}, Block("a")})), true},
+        BackupCase{"ZeroCountBeforeBlocks", File(Concat({{kHeader, "0"}, Block("a")})), true},
+        BackupCase{"MoreBlocksThanCounted", File(Concat({{kHeader, "1"}, Block("a"), Block("b")})),
+                   true},
+        BackupCase{"OneLineAfterTheBlocks", File(Concat({{kHeader, "1"}, Block("a"), {""}})), true},
+        BackupCase{"NegativeCountAlone", File({kHeader, "-1"}), false},
+        BackupCase{"EmptyList", File({kHeader, "0"}), false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TaskFileTest, NoFileMeansNoBackup) {
@@ -412,6 +443,85 @@ TEST_F(TaskFileTest, AFailedSaveReportsTheDiskFullNumber) {
                              : 1;
               }),
               0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskFileTest, ASaveThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) {
+    const fs::path targetDir = dir_ / "dotfiles";
+    fs::create_directory(targetDir);
+    const fs::path target = targetDir / "tasks";
+    WriteBytes(target, File(Concat({{kHeader, "1"}, Block("old")})));
+    fs::create_symlink(fs::path("dotfiles") / "tasks", path_);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    file.SaveTaskList(list, notifier);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(ReadBytes(target), SerializeTaskList(list));
+    EXPECT_EQ(FilesInDir(), (std::vector<fs::path>{"dotfiles", core::kTaskFileName}));
+    EXPECT_EQ(fs::directory_iterator(targetDir)->path().filename(), "tasks");
+}
+
+// The list's texts refer to the loaded bytes until they change; under the sanitizers this
+// catches a view that outlives what it points into.
+TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
+    std::vector<std::string> lines = {kHeader, "40"};
+    for (int i = 0; i < 40; ++i)
+        for (const std::string& text : Block("task " + std::to_string(i)))
+            lines.push_back(text);
+    WriteBytes(path_, File(lines));
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path_);
+    file.LoadTaskList(list, notifier);
+    ASSERT_EQ(list.size(), 40u);
+    std::vector<core::TaskEntry> plain;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        plain.push_back(list.at(i).ToEntry());
+
+    const auto edit = [&](std::size_t i, const std::string& lastRun, const std::string& status) {
+        ASSERT_TRUE(list.SetRunOutcome(list.idAt(i), lastRun, status));
+        plain[i].lastRun = lastRun;
+        plain[i].status = status;
+    };
+    edit(0, "1/2/2026 3:04:05 AM", "Successful");
+    edit(0, std::string(100, 'x'), "Skipped"); // a changed text changed again
+    ASSERT_TRUE(list.SetStatus(list.idAt(39), "Unsuccessful"));
+    plain[39].status = "Unsuccessful";
+    list.SetCurrent(7);
+    list.ChangeTask("renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'));
+    plain[7] = {"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'),
+                "",        "New"};
+    for (const std::size_t i : {20u, 3u, 0u}) {
+        const core::EntryId gone = list.idAt(i);
+        list.Remove(i);
+        plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_FALSE(list.SetStatus(gone, "Successful"));
+    }
+    list.AddTask("added", "Daily", "", "1:00AM", "Program", "p");
+    plain.push_back({"added", "Daily", "", "1:00AM", "Program", "p", "", "New"});
+    // A second file read into the same list: its entries come behind the first ones.
+    WriteBytes(dir_ / "more.task", File(Concat({{kHeader, "1"}, Block("more")})));
+    core::TaskFile(dir_ / "more.task").LoadTaskList(list, notifier);
+    plain.push_back(core::TaskView(list.at(list.size() - 1)).ToEntry());
+    EXPECT_EQ(plain.back().name, "more");
+
+    ASSERT_EQ(list.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(list.at(i), core::TaskView(plain[i])) << i;
+    file.SaveTaskList(list, notifier);
+    core::TaskList back(notifier);
+    core::TaskFile(path_).LoadTaskList(back, notifier);
+    ASSERT_EQ(back.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(back.at(i).ToEntry(), plain[i]) << i;
+    EXPECT_TRUE(notifier.boxes.empty());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST(TaskList, AddTaskAppendsANewEntryAndMakesItCurrentAndOnlySelected) {
     list.AddTask("Keys", "Every week", "Monday,Friday", "7:5PM", "Keyboard",
                  std::string("Active Window") + core::kKeyboardSeparator + "^s");
     ASSERT_EQ(list.size(), 2u);
-    const core::TaskEntry& added = list.at(1);
+    const core::TaskView added = list.at(1);
     EXPECT_EQ(added.name, "Keys");
     EXPECT_EQ(added.runDay, "Monday,Friday");
     EXPECT_EQ(added.lastRun, "");
@@ -101,9 +101,9 @@ TEST(TaskList, IdentitiesSurviveDeletionAndADeletedEntryReadsAsNone) {
         list.InsertTask(Entry(name));
     const core::EntryId b = list.idAt(1), c = list.idAt(2);
     list.Remove(1);
-    EXPECT_EQ(list.find(b), nullptr);
+    EXPECT_FALSE(list.find(b));
     EXPECT_FALSE(list.indexOf(b).has_value());
-    ASSERT_NE(list.find(c), nullptr);
+    ASSERT_TRUE(list.find(c));
     EXPECT_EQ(list.find(c)->name, "c");
     EXPECT_EQ(list.indexOf(c), 1u);
     list.InsertTask(Entry("d"));

@@ -2,6 +2,7 @@
 
 #include "DesignUnits.h"
 #include "TaskListView.h"
+#include "TaskToolTip.h"
 #include "TypeIcons.h"
 
 #include <QAbstractItemView>
@@ -173,6 +174,10 @@ MainWindow::MainWindow(Parts parts)
     setTabOrder(cmdExit, cmdAbout);
     lstvwTask->currentView()->setFocus();
 
+    model().setToolTip([this](std::size_t row) {
+        return TaskToolTip(parts_.list.at(row).ToEntry(), parts_.clock.Now(),
+                           scheduler_.failureReasons().Find(parts_.list.idAt(row)));
+    });
     connect(cboViewType, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
     connect(cmdChange, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
@@ -284,7 +289,7 @@ void MainWindow::Change() {
     if (!selected)
         return;
     // Copies: a tick may rewrite the entry while the editor is open.
-    const core::TaskEntry entry = list.at(*selected);
+    const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
         openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
                              entry.detail);
@@ -353,11 +358,9 @@ void MainWindow::CloseSequence() {
         parts_.taskFile.SaveTaskList(parts_.list, parts_.notifier);
     }
     Guarded([this] {
-        parts_.settings.SaveSetting(core::kAskBeforeRunKey,
-                                    core::AskBeforeRunText(scheduler_.askBeforeRunChoice()));
-    });
-    Guarded([this] {
-        parts_.settings.SaveSetting(core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType()));
+        parts_.settings.SaveSettings(
+            {{core::kAskBeforeRunKey, core::AskBeforeRunText(scheduler_.askBeforeRunChoice())},
+             {core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType())}});
     });
 }
 

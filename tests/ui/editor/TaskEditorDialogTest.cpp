@@ -410,7 +410,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QString, selected);
         e->list.InsertTask({"kept", "Daily", "", "1:00AM", "Program", "x", "", "New"});
-        const core::TaskEntry before = e->list.at(0);
+        const core::TaskEntry before = e->list.at(0).ToEntry();
         e->dialog.NewTask();
         QVERIFY(e->showActive());
         setup(*e);

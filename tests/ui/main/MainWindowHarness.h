@@ -71,7 +71,7 @@ struct MainWindowHarness {
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < list.size(); ++i)
-            names.push_back(list.at(i).name);
+            names.emplace_back(list.at(i).name);
         return names;
     }
 
