@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "TaskEditorRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -208,25 +209,32 @@ private:
 
 ParsedTiming ParseTiming(const TaskView& entry) {
     ParsedTiming parsed;
-    parsed.schedule = ScheduleOf(entry.schedule);
-    parsed.runTime = ReadRunTime(entry.runTime);
+    if (const auto runTime = ReadRunTime(entry.runTime))
+        parsed.runTime_s = static_cast<std::int32_t>(runTime->count());
     if (!entry.lastRun.empty()) {
-        parsed.lastRun = ReadDefaultText(entry.lastRun);
-        parsed.lastRunUnreadable = !parsed.lastRun;
+        const auto lastRun = ReadDefaultText(entry.lastRun);
+        parsed.lastRun = lastRun ? ParsedTiming::LastRun::Read : ParsedTiming::LastRun::Unreadable;
+        if (lastRun)
+            parsed.lastRun_s = lastRun->time_since_epoch().count();
     }
     return parsed;
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot) {
-    if (!parsed.runTime)
+    if (parsed.runTime_s < 0)
         ThrowUnreadable("run time", entry.runTime, "a time of day");
-    const Judgement judgement(entry, snapshot, parsed.schedule, *parsed.runTime);
-    if (parsed.lastRunUnreadable)
-        ThrowUnreadable("last run", entry.lastRun, "a date and time");
-    if (!parsed.lastRun)
+    const Judgement judgement(entry, snapshot, ScheduleOf(entry.schedule),
+                              TimeOfDay(parsed.runTime_s));
+    switch (parsed.lastRun) {
+    case ParsedTiming::LastRun::Never:
         return judgement.NeverRun();
-    return judgement.HasRun(*parsed.lastRun);
+    case ParsedTiming::LastRun::Unreadable:
+        ThrowUnreadable("last run", entry.lastRun, "a date and time");
+    case ParsedTiming::LastRun::Read:
+        break;
+    }
+    return judgement.HasRun(Moment(std::chrono::seconds(parsed.lastRun_s)));
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
@@ -234,8 +242,21 @@ std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapsho
 }
 
 bool JudgingCache::Slot::Matches(const TaskView& entry) const {
-    return filled && schedule == entry.schedule && runTime == entry.runTime &&
-           lastRun == entry.lastRun;
+    return filled && runTimeSize == entry.runTime.size() && lastRunSize == entry.lastRun.size() &&
+           std::string_view(texts, runTimeSize) == entry.runTime &&
+           std::string_view(texts + runTimeSize, lastRunSize) == entry.lastRun;
+}
+
+bool JudgingCache::Slot::Keep(const TaskView& entry) {
+    filled = entry.runTime.size() + entry.lastRun.size() <= kTextRoom;
+    if (!filled)
+        return false;
+    runTimeSize = static_cast<std::uint8_t>(entry.runTime.size());
+    lastRunSize = static_cast<std::uint8_t>(entry.lastRun.size());
+    std::copy(entry.lastRun.begin(), entry.lastRun.end(),
+              std::copy(entry.runTime.begin(), entry.runTime.end(), texts));
+    parsed = ParseTiming(entry);
+    return true;
 }
 
 std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& entry,
@@ -243,19 +264,9 @@ std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& ent
     if (slot >= slots_.size())
         slots_.resize(slot + 1);
     Slot& kept = slots_[slot];
-    if (!kept.Matches(entry)) {
-        kept.parsed = ParseTiming(entry);
-        kept.schedule = entry.schedule;
-        kept.runTime = entry.runTime;
-        kept.lastRun = entry.lastRun;
-        kept.filled = true;
-    }
+    if (!kept.Matches(entry) && !kept.Keep(entry))
+        return core::GetSecondsToRun(entry, snapshot);
     return core::GetSecondsToRun(entry, kept.parsed, snapshot);
-}
-
-void JudgingCache::Truncate(std::size_t size) {
-    if (slots_.size() > size)
-        slots_.resize(size);
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {

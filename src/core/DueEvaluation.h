@@ -22,7 +22,7 @@ inline constexpr std::int16_t kNotDue = 9999;
 // without it is not due, as "31st" in a short month.
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot);
 
-enum class Schedule {
+enum class Schedule : std::uint8_t {
     Every15Minutes,
     Hourly,
     Daily,
@@ -36,12 +36,13 @@ enum class Schedule {
 // Exactly, with case.
 Schedule ScheduleOf(std::string_view text);
 
-// What the judging reads from the schedule, run time and last run texts, read once.
+// What the judging reads from the run time and last run texts, read once; small, so that a
+// whole list of them is little memory.
 struct ParsedTiming {
-    Schedule schedule = Schedule::Other;
-    std::optional<TimeOfDay> runTime;
-    std::optional<Moment> lastRun; // none: never run, or unreadable
-    bool lastRunUnreadable = false;
+    enum class LastRun : std::uint8_t { Never, Read, Unreadable };
+    std::int64_t lastRun_s = 0;  // the moment, when read
+    std::int32_t runTime_s = -1; // the time of day; -1: unreadable
+    LastRun lastRun = LastRun::Never;
 };
 ParsedTiming ParseTiming(const TaskView& entry);
 // The same as above with the entry's texts already read; parsed must come from this entry.
@@ -54,17 +55,21 @@ class JudgingCache {
 public:
     std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,
                                  const ClockSnapshot& snapshot);
-    // The list has no more than size entries.
-    void Truncate(std::size_t size);
+    // The list has that many entries.
+    void Resize(std::size_t size) { slots_.resize(size); }
 
 private:
+    // Both texts side by side in place of strings of their own, so that filling a slot
+    // allocates nothing; longer texts are parsed on every pass.
+    static constexpr std::size_t kTextRoom = 29;
     struct Slot {
         bool Matches(const TaskView& entry) const;
-        bool filled = false;
-        std::string schedule;
-        std::string runTime;
-        std::string lastRun;
+        bool Keep(const TaskView& entry);
         ParsedTiming parsed;
+        std::uint8_t runTimeSize = 0;
+        std::uint8_t lastRunSize = 0;
+        bool filled = false;
+        char texts[kTextRoom];
     };
     std::vector<Slot> slots_;
 };

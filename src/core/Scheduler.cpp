@@ -134,6 +134,7 @@ void Scheduler::JudgeAll() {
     waits.reserve(count);
     waitIds_.clear();
     waitIds_.reserve(count);
+    cache_.Resize(count);
     // The size is read anew each time: a report's event loop may change the list.
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
@@ -145,7 +146,6 @@ void Scheduler::JudgeAll() {
             secondsToRun_ = q;
         }
     }
-    cache_.Truncate(list_.size());
     waits_.Assign(waits);
     if (list_.size() == count)
         judgedAt_ = snapshot_.dtmNow;

@@ -97,7 +97,7 @@ TEST(JudgingCache, GivesWhatThePlainJudgingGives) {
         for (int change = 0; change < 3; ++change)
             texts.Change(entries[texts.Below(kSlots)]);
         if (texts.Below(50) == 0) // the list got shorter, as after a deletion
-            cache.Truncate(texts.Below(kSlots));
+            cache.Resize(texts.Below(kSlots));
         for (std::size_t slot = 0; slot < kSlots; ++slot) {
             const core::TaskEntry& entry = entries[slot];
             const Outcome plain = Judged([&] { return core::GetSecondsToRun(entry, snapshot); });

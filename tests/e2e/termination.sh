@@ -72,7 +72,8 @@ terminate() {
 }
 
 task_file() { echo "$work/$1/install/quibex.task"; }
-has_run() { grep -q $'^Successful\r$' "$(task_file "$1")" 2>/dev/null; }
+# The message center shows once the first Message task has run.
+has_run() { xdotool search --name '^Quibex Message Center$' >/dev/null 2>&1; }
 question_open() { xdotool search --name '^Quibex$' >/dev/null 2>&1; }
 
 expect_saved() {
@@ -115,10 +116,10 @@ for count in 4000 32767; do
 done
 for item in "${catch_up[@]}"; do
   IFS=: read -r name count pid <<<"$item"
-  # The first save after the first run tells that the catch-up has begun.
   if wait_until 120 has_run "$name"; then
     terminate "$name" "$pid"
     expect_saved "$name" "$count" Y
+    grep -q $'^Successful\r$' "$(task_file "$name")" || fail "$name: no run was saved"
   else
     fail "$name: no task ran"
   fi
