@@ -121,6 +121,7 @@ MainWindow::MainWindow(Parts parts)
       askOption_(*chkAskYesNo), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
                                            parts.actions, parts.messages, askOption_),
       saveTimer_(new QTimer(this)) {
+    saveTimer_->setObjectName(QStringLiteral("saveTimer"));
     saveTimer_->setSingleShot(true);
     saveTimer_->setInterval(kSaveDelay_ms);
     connect(saveTimer_, &QTimer::timeout, this, &MainWindow::SaveBetween);

@@ -1,0 +1,143 @@
+// The main window between load and close: the list saved about a second after changes, once for
+// many, a failing save reported once; a close in the middle of a catch-up saves the user's own
+// "ask before running" choice and ends the loop.
+#include "MainWindowHarness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+using testing_support::MainWindowHarness;
+using testing_support::StorePreference;
+
+namespace {
+
+core::TaskEntry DailyAt(std::string name, std::string runTime) {
+    return {std::move(name), "Daily", "", std::move(runTime), "Message", "hello", "", "New"};
+}
+
+QTimer* SaveTimer(ui::MainWindow& window) {
+    return window.findChild<QTimer*>(QStringLiteral("saveTimer"));
+}
+
+std::size_t Errors(const testing_support::FakeNotifier& notifier) {
+    return std::count_if(notifier.boxes.begin(), notifier.boxes.end(), [](const auto& box) {
+        return box.kind == testing_support::FakeNotifier::Box::Error;
+    });
+}
+
+// Closes the window at its nth turn between runs.
+struct ClosingPump final : core::EventPump {
+    void HandlePendingEvents() override {
+        if (++calls == closeAt) {
+            choiceWhileCleared =
+                window->scheduler().askBeforeRunChoice() && !window->chkAskYesNo->isChecked();
+            window->close();
+        }
+    }
+    ui::MainWindow* window = nullptr;
+    int closeAt = 0;
+    int calls = 0;
+    bool choiceWhileCleared = false;
+};
+
+} // namespace
+
+class MainWindowLifetimeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        StorePreference(core::kAskBeforeRunKey, std::nullopt);
+        StorePreference(core::kViewTypeKey, std::nullopt);
+    }
+
+    void runsAreSavedOnceAboutASecondLater() {
+        MainWindowHarness h({DailyAt("a", "9:00AM"), DailyAt("b", "9:00AM")});
+        h.window->chkAskYesNo->setChecked(false);
+        h.LoadAndShow();
+        const std::string loaded = h.TaskFileBytes();
+        h.window->Tick(); // both expired: both run
+        QCOMPARE(h.messages.posted.size(), std::size_t(2));
+        QCOMPARE(h.TaskFileBytes(), loaded); // not once per run
+        QVERIFY(SaveTimer(*h.window)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(h.TaskFileBytes() != loaded, 20000);
+        QVERIFY(h.TaskFileBytes().find("Successful") != std::string::npos);
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void aFailingSaveBetweenIsReportedOnceUntilOneSucceeds() {
+        MainWindowHarness h({DailyAt("a", "9:00AM"), DailyAt("b", "11:00AM")});
+        h.LoadAndShow();
+        // The task file's place taken by a folder: every save fails.
+        std::filesystem::remove(h.taskFile.path());
+        std::filesystem::create_directory(h.taskFile.path());
+        QTimer* saveTimer = SaveTimer(*h.window);
+        for (int run = 0; run < 3; ++run) {
+            h.list.SetCurrent(0);
+            h.list.SetSelected(0);
+            QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+            QVERIFY(saveTimer->isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        }
+        QCOMPARE(Errors(h.notifier), std::size_t(1));
+
+        std::filesystem::remove(h.taskFile.path());
+        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::is_regular_file(h.taskFile.path()), 20000);
+        std::filesystem::remove(h.taskFile.path());
+        std::filesystem::create_directory(h.taskFile.path());
+        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        QCOMPARE(Errors(h.notifier), std::size_t(2)); // failing again after a success is news
+    }
+
+    void aCloseInTheCatchUpEndsItAndSavesTheUsersChoice() {
+        std::vector<core::TaskEntry> tasks;
+        for (int i = 0; i < 20; ++i)
+            tasks.push_back(DailyAt("task " + std::to_string(i), "10:00AM"));
+        MainWindowHarness h(tasks, core::MakeMoment(2026, 12, 16, 9, 59, 50));
+        ClosingPump pump;
+        pump.window = h.window.get();
+        pump.closeAt = 5;
+        h.window->scheduler().setEventPump(&pump);
+        h.LoadAndShow();
+        QVERIFY(h.window->chkAskYesNo->isChecked());
+        h.clock.Advance(std::chrono::seconds(1));
+        h.window->Tick(); // the schedule: all due at 10:00
+        h.clock.Advance(std::chrono::seconds(9));
+        h.window->Tick(); // the first on its time, the others behind it, the box cleared
+        QVERIFY(pump.choiceWhileCleared);
+        QCOMPARE(h.messages.posted.size(), std::size_t(5));
+        QVERIFY(h.notifier.boxes.empty());
+        QFile ini(h.settings.fileName());
+        QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(ini.errorString()));
+        const QString text = QString::fromUtf8(ini.readAll());
+        QVERIFY2(text.contains(QStringLiteral("AskBeforeRun=Y")), qPrintable(text));
+        const std::string saved = h.TaskFileBytes();
+        std::size_t successes = 0;
+        for (auto at = saved.find("Successful"); at != std::string::npos;
+             at = saved.find("Successful", at + 1))
+            ++successes;
+        QCOMPARE(successes, std::size_t(5));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings file of these tests lives in a folder of their own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    MainWindowLifetimeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowLifetimeTest.moc"
