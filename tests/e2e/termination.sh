@@ -72,9 +72,10 @@ terminate() {
 }
 
 task_file() { echo "$work/$1/install/quibex.task"; }
-# The message center shows once the first Message task has run.
-has_run() { xdotool search --name '^Quibex Message Center$' >/dev/null 2>&1; }
-question_open() { xdotool search --name '^Quibex$' >/dev/null 2>&1; }
+# Windows of that process only, since the others of this test run beside it; the message center
+# shows once the first Message task has run.
+has_run() { xdotool search --all --pid "$1" --name '^Quibex Message Center$' >/dev/null 2>&1; }
+question_open() { xdotool search --all --pid "$1" --name '^Quibex$' >/dev/null 2>&1; }
 
 expect_saved() {
   local name=$1 count=$2 ask=$3
@@ -116,7 +117,7 @@ for count in 4000 32767; do
 done
 for item in "${catch_up[@]}"; do
   IFS=: read -r name count pid <<<"$item"
-  if wait_until 120 has_run "$name"; then
+  if wait_until 120 has_run "$pid"; then
     terminate "$name" "$pid"
     expect_saved "$name" "$count" Y
     grep -q $'^Successful\r$' "$(task_file "$name")" || fail "$name: no run was saved"
@@ -131,7 +132,7 @@ prepare "$name"
 write_tasks "$(task_file "$name")" 4000 '12:00AM'
 start "$name"
 pid=$started
-if wait_until 60 question_open; then
+if wait_until 60 question_open "$pid"; then
   terminate "$name" "$pid"
   expect_saved "$name" 4000 Y
 else
@@ -143,7 +144,7 @@ name=first-start
 prepare "$name"
 start "$name"
 pid=$started
-if wait_until 60 question_open; then
+if wait_until 60 question_open "$pid"; then
   terminate "$name" "$pid"
   expect_saved "$name" 0 Y
 else
