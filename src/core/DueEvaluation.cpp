@@ -80,7 +80,7 @@ class Judgement {
 public:
     Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
         : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.schedule)),
-          now_(snapshot.dtmNow), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+          now_(snapshot.now), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
         switch (schedule_) {
@@ -133,7 +133,7 @@ public:
                 return Saturated(3600 - secondsSince);
             return kNotDue;
         case Schedule::Weekly:
-            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.intWeekday)
+            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.weekday)
                 return kNotDue;
             return WindowRule();
         case Schedule::Monthly:
@@ -172,11 +172,11 @@ private:
         const auto day = WholeNumberValue(number);
         if (!day)
             ThrowUnreadable("Monthly run day", runDay, "a day of the month");
-        return *day == snapshot_.intDay ? WindowRule() : kNotDue;
+        return *day == snapshot_.day ? WindowRule() : kNotDue;
     }
 
     std::int16_t YearlyOnItsDay() const {
-        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.intYear);
+        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.year);
         if (!date) {
             // February 29 outside a leap year: not due this year, like "31st" in a short month.
             if (ReadMonthAndDay(entry_.runDay, kLeapYear))
@@ -187,7 +187,7 @@ private:
     }
 
     std::int16_t EveryMonthOnItsDay() const {
-        const int day = snapshot_.intDay;
+        const int day = snapshot_.day;
         std::string_view token;
         if (day == 1)
             token = "1st";
@@ -195,8 +195,8 @@ private:
             token = "15th";
         else if (day > 27 &&
                  static_cast<unsigned>(
-                     CalendarDateOf(MakeMoment(snapshot_.intYear, snapshot_.intMonth, day + 1))
-                         .day()) != static_cast<unsigned>(day + 1))
+                     CalendarDateOf(MakeMoment(snapshot_.year, snapshot_.month, day + 1)).day()) !=
+                     static_cast<unsigned>(day + 1))
             token = "Last day";
         else
             return kNotDue;

@@ -73,7 +73,7 @@ private:
                              10000))
             qWarning("the about box was never framed at its design size");
         frame = box->frameGeometry();
-        box->cmdOK()->click();
+        box->okButton()->click();
     }
 };
 
