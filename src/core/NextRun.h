@@ -52,8 +52,4 @@ struct UpcomingRun {
 // run is searched with its last run set to that moment.
 std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::size_t count);
 
-// The day number of a Monthly run day as the due evaluation reads it (the text before its last
-// two characters, "22nd" 22); none when that is no whole number.
-std::optional<int> MonthlyRunDayNumber(std::string_view runDay);
-
 } // namespace core

@@ -169,7 +169,7 @@ void Scheduler::RunNextTaskNow() {
                 return;
             if (!yes) {
                 entry->lastRun = DefaultText(clock_.Now());
-                entry->status = "Skipped";
+                entry->status = kStatusSkipped;
                 MarkRun(*id);
                 list_.NotifyChanged(*id);
                 return;
@@ -196,7 +196,7 @@ void Scheduler::RunNextTaskNow() {
         }
         if (type == kProgram || type == kMessage) {
             if (TaskEntry* ran = list_.find(*id)) {
-                ran->status = "Successful";
+                ran->status = kStatusSuccessful;
                 list_.NotifyChanged(*id);
             }
         }
@@ -217,7 +217,7 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
         [[fallthrough]];
     case kInvalidCall:
         if ((entry = id ? list_.find(*id) : nullptr)) {
-            entry->status = "Unsuccessful";
+            entry->status = kStatusUnsuccessful;
             list_.NotifyChanged(*id);
         }
         break;
@@ -234,7 +234,7 @@ KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
         if (failure) {
             RecordFailure(id, *failure);
         } else {
-            list_.find(id)->status = "Successful";
+            list_.find(id)->status = kStatusSuccessful;
             list_.NotifyChanged(id);
         }
     };

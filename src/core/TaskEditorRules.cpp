@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "TaskEntry.h"
+#include "TextNumbers.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,18 +13,6 @@ namespace core {
 namespace {
 
 constexpr std::string_view kInvalidDate = "Invalid date setting.";
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The text without its last two characters, or none when it is shorter than that.
 std::optional<std::string_view> WithoutLastTwo(std::string_view text) {
@@ -94,21 +83,20 @@ void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
 
 void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
     if (schedule == kEvery15Minutes) {
-        values.schedule = ScheduleOption::Every15Minutes;
+        values.schedule = ScheduleKind::Every15Minutes;
     } else if (schedule == kHourly) {
-        values.schedule = ScheduleOption::Hourly;
+        values.schedule = ScheduleKind::Hourly;
     } else if (schedule == kDaily) {
-        values.schedule = ScheduleOption::Daily;
+        values.schedule = ScheduleKind::Daily;
     } else if (schedule == kWeekly) {
-        values.schedule = ScheduleOption::Weekly;
+        values.schedule = ScheduleKind::Weekly;
         values.weeklyDay = WeekdayIndex(runDay);
     } else if (schedule == kMonthly) {
-        values.schedule = ScheduleOption::Monthly;
-        if (const auto number = WithoutLastTwo(runDay))
-            if (const auto day = DayNumber(*number))
-                values.monthlyDay = *day - 1;
+        values.schedule = ScheduleKind::Monthly;
+        if (const auto day = MonthlyRunDayNumber(runDay); day && *day >= 1 && *day <= kDayCount)
+            values.monthlyDay = *day - 1;
     } else if (schedule == kYearly) {
-        values.schedule = ScheduleOption::Yearly;
+        values.schedule = ScheduleKind::Yearly;
         const auto blank = runDay.find(' ');
         if (blank == std::string_view::npos)
             return;
@@ -116,14 +104,14 @@ void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorVa
         if (const auto day = DayNumber(runDay.substr(blank + 1)))
             values.yearlyDay = *day - 1;
     } else if (schedule == kEveryWeek) {
-        values.schedule = ScheduleOption::EveryWeek;
+        values.schedule = ScheduleKind::EveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             values.everyWeekDays[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
     } else if (schedule == kEveryMonth) {
-        values.schedule = ScheduleOption::EveryMonth;
-        values.everyMonthFirst = runDay.find("1st") != std::string_view::npos;
-        values.everyMonthFifteenth = runDay.find("15th") != std::string_view::npos;
-        values.everyMonthLast = runDay.find("Last day") != std::string_view::npos;
+        values.schedule = ScheduleKind::EveryMonth;
+        values.everyMonthFirst = runDay.find(kFirstDayToken) != std::string_view::npos;
+        values.everyMonthFifteenth = runDay.find(kFifteenthDayToken) != std::string_view::npos;
+        values.everyMonthLast = runDay.find(kLastDayToken) != std::string_view::npos;
     }
 }
 
@@ -157,47 +145,6 @@ std::string DayOrdinal(int day) {
     return std::to_string(day) + suffix;
 }
 
-bool IsNumeric(std::string_view text) {
-    return WholeNumberValue(text).has_value();
-}
-
-std::optional<std::int32_t> WholeNumberValue(std::string_view text) {
-    text = TrimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
-    std::int64_t whole = 0;
-    std::size_t i = 0;
-    bool anyDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        anyDigit = true;
-        whole = std::min(kLimit, whole * 10 + (text[i] - '0'));
-    }
-    std::string_view fraction;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t start = ++i;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i;
-        fraction = text.substr(start, i - start);
-        anyDigit = anyDigit || !fraction.empty();
-    }
-    if (!anyDigit || i != text.size())
-        return std::nullopt;
-
-    if (!fraction.empty() && whole < kLimit) {
-        const bool aboveHalf = fraction.front() > '5' ||
-                               (fraction.front() == '5' &&
-                                fraction.find_first_not_of('0', 1) != std::string_view::npos);
-        const bool half = fraction.front() == '5' && !aboveHalf;
-        if (aboveHalf || (half && whole % 2 == 1))
-            ++whole;
-    }
-    return static_cast<std::int32_t>(negative ? -whole : whole);
-}
-
 void ClearForNewTask(EditorValues& values) {
     values.name.clear();
     values.commandLine.clear();
@@ -227,27 +174,27 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
     texts.runTime = values.hour + ":" + values.minute + ListText(kAmPmTexts, values.amPm);
 
     switch (values.schedule) {
-    case ScheduleOption::Every15Minutes:
+    case ScheduleKind::Every15Minutes:
         texts.schedule = kEvery15Minutes;
         break;
-    case ScheduleOption::Hourly:
+    case ScheduleKind::Hourly:
         texts.schedule = kHourly;
         break;
-    case ScheduleOption::Daily:
+    case ScheduleKind::Daily:
         texts.schedule = kDaily;
         break;
-    case ScheduleOption::Weekly:
+    case ScheduleKind::Weekly:
         texts.schedule = kWeekly;
         texts.runDay = ListText(kWeekdayTexts, values.weeklyDay);
         break;
-    case ScheduleOption::Monthly:
+    case ScheduleKind::Monthly:
         texts.schedule = kMonthly;
         texts.runDay = DayListText(values.monthlyDay);
         // An empty day would make an entry that names no day at all.
         if (texts.runDay.empty())
             return ScheduleFailure(kInvalidDate, EditorControl::MonthlyDay);
         break;
-    case ScheduleOption::Yearly: {
+    case ScheduleKind::Yearly: {
         const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
         if (!DateExists(year, values.yearlyMonth, values.yearlyDay))
             return ScheduleFailure(kInvalidDate, EditorControl::YearlyDay);
@@ -257,7 +204,7 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         texts.runDay.resize(texts.runDay.size() - 2);
         break;
     }
-    case ScheduleOption::EveryWeek:
+    case ScheduleKind::EveryWeek:
         texts.schedule = kEveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             if (values.everyWeekDays[i])
@@ -266,14 +213,14 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
             return ScheduleFailure("Please at least select one weekday for every week.",
                                    EditorControl::EveryWeek);
         break;
-    case ScheduleOption::EveryMonth:
+    case ScheduleKind::EveryMonth:
         texts.schedule = kEveryMonth;
         if (values.everyMonthFirst)
-            Join(texts.runDay, "1st");
+            Join(texts.runDay, kFirstDayToken);
         if (values.everyMonthFifteenth)
-            Join(texts.runDay, "15th");
+            Join(texts.runDay, kFifteenthDayToken);
         if (values.everyMonthLast)
-            Join(texts.runDay, "Last day");
+            Join(texts.runDay, kLastDayToken);
         if (texts.runDay.empty())
             return ScheduleFailure("Please at least select one day for every month.",
                                    EditorControl::EveryMonth);

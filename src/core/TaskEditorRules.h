@@ -13,17 +13,7 @@
 
 namespace core {
 
-// The editor's schedule and type options, in the order in which the encoder asks them.
-enum class ScheduleOption {
-    Every15Minutes,
-    Hourly,
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly,
-    EveryWeek,
-    EveryMonth
-};
+// The editor's type options.
 enum class TypeOption { Program, Message, Keyboard };
 
 // The value lists of the editor, filled once and never changed.
@@ -34,13 +24,6 @@ inline constexpr int kDayCount = 31;
 
 // "1st", "2nd", "3rd", "4th" ... "21st" ... "31st" for the days 1 to 31.
 std::string DayOrdinal(int day);
-
-// Digits with an optional sign and one optional ".", blanks around them allowed; the empty text
-// is not numeric. Independent of the locale.
-bool IsNumeric(std::string_view text);
-// The nearest whole number of a numeric text, a half going to the even neighbour; values beyond
-// the 32-bit range saturate. None when the text is not numeric.
-std::optional<std::int32_t> WholeNumberValue(std::string_view text);
 
 // What the editor's controls hold. A list selection is the entry's position, -1 for none. The
 // defaults are the dialog just after it was created.
@@ -55,7 +38,7 @@ struct EditorValues {
     std::string hour = "12";
     std::string minute = "00";
     int amPm = 1;
-    ScheduleOption schedule = ScheduleOption::Yearly;
+    ScheduleKind schedule = ScheduleKind::Yearly;
     int weeklyDay = 0;
     int monthlyDay = 0;
     int yearlyDay = 0;

@@ -23,7 +23,8 @@ void TaskList::AddTask(std::string name, std::string schedule, std::string runDa
                        std::string runTime, std::string type, std::string detail) {
     try {
         Append(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
-                         std::move(runTime), std::move(type), std::move(detail), "", "New"});
+                         std::move(runTime), std::move(type), std::move(detail), "",
+                         std::string(kStatusNew)});
     } catch (const Error& error) {
         notifier_.ReportError(error);
     }
@@ -50,7 +51,7 @@ void TaskList::ChangeTask(std::string name, std::string schedule, std::string ru
                            std::move(type),
                            std::move(detail),
                            "",
-                           "New"};
+                           std::string(kStatusNew)};
     if (const int icon = TypeIconIndex(item.entry.type))
         item.icon = icon;
     if (observer_)

@@ -1,4 +1,5 @@
 #include "TaskEditorRules.h"
+#include "TextNumbers.h"
 
 #include "DateTime.h"
 #include "TaskEntry.h"
@@ -49,7 +50,7 @@ using core::EditorFailure;
 using core::EditorPage;
 using core::EditorTexts;
 using core::EditorValues;
-using core::ScheduleOption;
+using core::ScheduleKind;
 using core::TypeOption;
 using testing_support::FakeClock;
 
@@ -221,30 +222,30 @@ INSTANTIATE_TEST_SUITE_P(
     Schedule, CheckAndEncodeTest,
     testing::Values(
         EncodeCase{"Every15Minutes",
-                   [](EditorValues& v) { v.schedule = ScheduleOption::Every15Minutes; },
+                   [](EditorValues& v) { v.schedule = ScheduleKind::Every15Minutes; },
                    With([](EditorTexts& t) {
                        t.schedule = "Every 15 Minutes";
                        t.runDay = "";
                    })},
-        EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleOption::Hourly; },
+        EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleKind::Hourly; },
                    With([](EditorTexts& t) {
                        t.schedule = "Hourly";
                        t.runDay = "";
                    })},
         EncodeCase{"DailyStillNeedsAValidHour",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Daily;
+                       v.schedule = ScheduleKind::Daily;
                        v.hour = "13";
                    },
                    Hour()},
-        EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleOption::Daily; },
+        EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleKind::Daily; },
                    With([](EditorTexts& t) {
                        t.schedule = "Daily";
                        t.runDay = "";
                    })},
         EncodeCase{"Weekly",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
+                       v.schedule = ScheduleKind::Weekly;
                        v.weeklyDay = 2;
                    },
                    With([](EditorTexts& t) {
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"MonthlyKeepsTheSuffix",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
+                       v.schedule = ScheduleKind::Monthly;
                        v.monthlyDay = 20;
                    },
                    With([](EditorTexts& t) {
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"MonthlyWithoutADayIsRejected",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
+                       v.schedule = ScheduleKind::Monthly;
                        v.monthlyDay = -1;
                    },
                    EditorFailure{"Invalid date setting.", EditorPage::TaskSchedule,
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                    YearlyDate()},
         EncodeCase{"EveryWeekInWeekdayOrder",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
+                       v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays = {false, true, false, false, false, false, true};
                    },
                    With([](EditorTexts& t) {
@@ -332,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryWeekAllDays",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
+                       v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays.fill(true);
                    },
                    With([](EditorTexts& t) {
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryWeekNoDayBeforeName",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
+                       v.schedule = ScheduleKind::EveryWeek;
                        v.name = "";
                        v.everyMonthFirst = true;
                    },
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  EditorPage::TaskSchedule, EditorControl::EveryWeek}},
         EncodeCase{"EveryMonthFirstAndLast",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
+                       v.schedule = ScheduleKind::EveryMonth;
                        v.everyMonthFirst = true;
                        v.everyMonthLast = true;
                    },
@@ -359,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryMonthAllThree",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
+                       v.schedule = ScheduleKind::EveryMonth;
                        v.everyMonthFirst = v.everyMonthFifteenth = v.everyMonthLast = true;
                    },
                    With([](EditorTexts& t) {
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryMonthNoDayBeforeName",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
+                       v.schedule = ScheduleKind::EveryMonth;
                        v.name = "";
                        v.everyWeekDays[0] = true;
                    },
@@ -465,7 +466,7 @@ EditorValues EarlierUse() {
     v.hour = "3";
     v.minute = "45";
     v.amPm = 0;
-    v.schedule = ScheduleOption::Daily;
+    v.schedule = ScheduleKind::Daily;
     v.weeklyDay = 3;
     v.monthlyDay = 9;
     v.yearlyDay = 4;
@@ -514,49 +515,49 @@ INSTANTIATE_TEST_SUITE_P(
     RunTime, DecodeEntryTest,
     testing::Values(
         DecodeCase{"TwelveOhFivePM", Entry("Hourly", "", "12:05PM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.hour = "12";
                        v.minute = "05";
                        v.amPm = 1;
                    })},
         DecodeCase{"SevenFiveAM", Entry("Hourly", "", "7:5AM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.hour = "7";
                        v.minute = "5";
                        v.amPm = 0;
                    })},
         DecodeCase{"AnythingButAMIsPM", Entry("Hourly", "", "9:30pm"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.hour = "9";
                        v.minute = "30";
                        v.amPm = 1;
                    })},
         DecodeCase{"NonNumericPartsKeepTheirBoxes", Entry("Hourly", "", "ab:cdAM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.amPm = 0;
                    })},
         DecodeCase{"NoMinuteKeepsTheMinuteBox", Entry("Hourly", "", "11:PM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.hour = "11";
                        v.amPm = 1;
                    })},
         DecodeCase{"LongHourIsCopiedForTheCheckToReject", Entry("Hourly", "", "99999:00AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
+                       v.schedule = ScheduleKind::Hourly;
                        v.hour = "99999";
                        v.minute = "00";
                        v.amPm = 0;
                    })},
         DecodeCase{"DamagedWithoutColon", Entry("Hourly", "", "1230PM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedOneCharacterAfterColon", Entry("Hourly", "", "12:5"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedNothingAfterColon", Entry("Hourly", "", "12:"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedEmpty", Entry("Hourly", "", ""),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })}));
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })}));
 
 INSTANTIATE_TEST_SUITE_P(
     Type, DecodeEntryTest,
@@ -609,67 +610,67 @@ INSTANTIATE_TEST_SUITE_P(
     Schedule, DecodeEntryTest,
     testing::Values(
         DecodeCase{"Every15Minutes", Entry("Every 15 Minutes", "", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Every15Minutes; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Every15Minutes; })},
         DecodeCase{"WeeklyLeavesDaysAndLists", Entry("Weekly", "Friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
+                       v.schedule = ScheduleKind::Weekly;
                        v.weeklyDay = 4;
                    })},
         DecodeCase{"WeeklyUnknownNameIsMonday", Entry("Weekly", "friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
+                       v.schedule = ScheduleKind::Weekly;
                        v.weeklyDay = 0;
                    })},
         DecodeCase{"Monthly21st", Entry("Monthly", "21st", "3:45AM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
+                       v.schedule = ScheduleKind::Monthly;
                        v.monthlyDay = 20;
                    })},
         DecodeCase{"DamagedMonthlyTooShort", Entry("Monthly", "1", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyDay32", Entry("Monthly", "32nd", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyDay0", Entry("Monthly", "0th", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyNotANumber", Entry("Monthly", "Last", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"YearlyJanuary21", Entry("Yearly", "January 21", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
+                       v.schedule = ScheduleKind::Yearly;
                        v.yearlyMonth = 0;
                        v.yearlyDay = 20;
                    })},
         DecodeCase{"YearlyUnknownMonthIsDecember", Entry("Yearly", "Smarch 3", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
+                       v.schedule = ScheduleKind::Yearly;
                        v.yearlyMonth = 11;
                        v.yearlyDay = 2;
                    })},
         DecodeCase{"DamagedYearlyDay40KeepsTheDay", Entry("Yearly", "May 40", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
+                       v.schedule = ScheduleKind::Yearly;
                        v.yearlyMonth = 4;
                    })},
         DecodeCase{"DamagedYearlyWithoutBlank", Entry("Yearly", "January", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Yearly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Yearly; })},
         DecodeCase{"EveryWeekChecksExactlyItsDays", Entry("Every week", "Monday,Friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
+                       v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays = {true, false, false, false, true, false, false};
                    })},
         DecodeCase{"EveryWeekInAnyOrder", Entry("Every week", "Sunday,Tuesday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
+                       v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays = {false, true, false, false, false, false, true};
                    })},
         DecodeCase{"EveryMonthLastDay", Entry("Every month", "Last day", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
+                       v.schedule = ScheduleKind::EveryMonth;
                        v.everyMonthFifteenth = false;
                        v.everyMonthLast = true;
                    })},
         DecodeCase{"EveryMonthFirstAndFifteenth", Entry("Every month", "15th,1st", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
+                       v.schedule = ScheduleKind::EveryMonth;
                        v.everyMonthFirst = true;
                        v.everyMonthFifteenth = true;
                    })},
@@ -679,9 +680,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
     const FakeClock clock(core::MakeMoment(2028, 1, 10));
     std::vector<EditorValues> cases;
-    for (int kind = 0; kind <= static_cast<int>(ScheduleOption::EveryMonth); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(ScheduleKind::EveryMonth); ++kind) {
         EditorValues v = ValidProgram();
-        v.schedule = static_cast<ScheduleOption>(kind);
+        v.schedule = static_cast<ScheduleKind>(kind);
         v.hour = "07";
         v.minute = "5";
         v.amPm = 0;
@@ -712,20 +713,20 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
         EXPECT_EQ(decoded.amPm, original.amPm);
         EXPECT_EQ(decoded.schedule, original.schedule);
         switch (original.schedule) {
-        case ScheduleOption::Weekly:
+        case ScheduleKind::Weekly:
             EXPECT_EQ(decoded.weeklyDay, original.weeklyDay);
             break;
-        case ScheduleOption::Monthly:
+        case ScheduleKind::Monthly:
             EXPECT_EQ(decoded.monthlyDay, original.monthlyDay);
             break;
-        case ScheduleOption::Yearly:
+        case ScheduleKind::Yearly:
             EXPECT_EQ(decoded.yearlyDay, original.yearlyDay);
             EXPECT_EQ(decoded.yearlyMonth, original.yearlyMonth);
             break;
-        case ScheduleOption::EveryWeek:
+        case ScheduleKind::EveryWeek:
             EXPECT_EQ(decoded.everyWeekDays, original.everyWeekDays);
             break;
-        case ScheduleOption::EveryMonth:
+        case ScheduleKind::EveryMonth:
             EXPECT_EQ(decoded.everyMonthFirst, original.everyMonthFirst);
             EXPECT_EQ(decoded.everyMonthFifteenth, original.everyMonthFifteenth);
             EXPECT_EQ(decoded.everyMonthLast, original.everyMonthLast);

@@ -424,8 +424,8 @@ core::EditorValues TaskEditorDialog::values() const {
     v.minute = minuteEdit_->text().toStdString();
     v.amPm = amPmBox_->currentIndex();
     const int schedule = scheduleGroup_->checkedId();
-    v.schedule = schedule < 0 ? core::ScheduleOption::EveryMonth
-                              : static_cast<core::ScheduleOption>(schedule);
+    v.schedule =
+        schedule < 0 ? core::ScheduleKind::EveryMonth : static_cast<core::ScheduleKind>(schedule);
     v.weeklyDay = weeklyDay_->currentIndex();
     v.monthlyDay = monthlyDay_->currentIndex();
     v.yearlyDay = yearlyDay_->currentIndex();
