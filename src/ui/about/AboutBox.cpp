@@ -37,7 +37,9 @@ void AboutBox::Show(QWidget* owner) {
 AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("About"));
-    new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed);
+    // Centred again once framed: the frame may have grown to hold the OK button.
+    frame_ = new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed,
+                             [this] { CentreOnScreen(); });
 
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -73,7 +75,8 @@ void AboutBox::CentreOnScreen() {
         return;
     // A top-level window's place is its frame's. Until the window manager has framed the box,
     // its client holds the whole outer size.
-    move(CentredFrame(screen->geometry(), frameGeometry().size()));
+    move(CentredFrame(screen->geometry(),
+                      frame_->fitted() ? frame_->outer() : frameGeometry().size()));
 }
 
 } // namespace ui

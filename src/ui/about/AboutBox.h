@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace ui {
 
+class DesignFrame;
+
 // The about box (frmAbout): the product's name and version under the program's icon.
 class AboutBox final : public QDialog {
     Q_OBJECT
@@ -29,6 +31,7 @@ private:
     QLabel* productLabel_;
     QLabel* versionLabel_;
     QPushButton* okButton_;
+    DesignFrame* frame_;
 };
 
 } // namespace ui
