@@ -13,7 +13,8 @@ if [ "${1:-}" != "--run" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
     xterm zenity weston xwayland qt6-wayland
-    desktop-file-utils appstream file time procps
+    desktop-file-utils appstream file time procps python3
+    clang libclang-rt-14-dev
   )
 fi
 missing=()

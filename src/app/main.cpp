@@ -3,7 +3,6 @@
 #include "Desktop.h"
 #include "DesktopTaskActions.h"
 #include "FileLocations.h"
-#include "FocusKeepingActions.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MainWindow.h"
@@ -60,9 +59,8 @@ int main(int, char* argv[]) {
     core::TaskFile taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
-    platform::DesktopTaskActions desktop;
-    platform::FocusKeepingActions actions(desktop);
     ui::MessageCenter messages(clock, notifier);
+    platform::DesktopTaskActions actions(messages);
     platform::QtTimer schedulingTimer([&mainWindow] {
         if (mainWindow)
             mainWindow->Tick();

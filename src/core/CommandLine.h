@@ -13,7 +13,8 @@ namespace core {
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // The word as a command line that splits back into exactly that word: unchanged when nothing
-// in it is special to the splitter, else in single quotes.
+// in it is special to the splitter, else in single quotes. The empty word stays empty: no
+// file chosen is no command line.
 std::string QuoteCommandWord(std::string_view word);
 
 } // namespace core

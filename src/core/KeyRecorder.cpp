@@ -12,43 +12,66 @@ std::string CodeCharacter(int code) {
     return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
 }
 
-std::string_view NamedKey(int intKeyCode) {
-    switch (intKeyCode) {
-    case 33:
+std::string_view NamedKey(int keyCode) {
+    switch (keyCode) {
+    case kVkPageUp:
         return "{PGUP}";
-    case 34:
+    case kVkPageDown:
         return "{PGDN}";
-    case 35:
+    case kVkEnd:
         return "{END}";
-    case 36:
+    case kVkHome:
         return "{HOME}";
-    case 37:
+    case kVkLeft:
         return "{LEFT}";
-    case 38:
+    case kVkUp:
         return "{UP}";
-    case 39:
+    case kVkRight:
         return "{RIGHT}";
-    case 40:
+    case kVkDown:
         return "{DOWN}";
     default:
         return {};
     }
 }
 
-constexpr int kVkF1 = 112;
-constexpr int kVkF12 = 123;
+// The code character as the parser reads it back: a character of the notation itself goes in
+// braces; a control character that no key types is the key's name where the notation has one
+// (Pause, Caps Lock, F16), else nothing, since no sequence can send it.
+std::string CodeKey(int code) {
+    switch (code) {
+    case kVkBackspace: // the parser reads their code characters
+    case kVkTab:
+    case kVkEnter:
+    case kVkEscape:
+        return CodeCharacter(code);
+    case kVkPause:
+        return "{BREAK}";
+    case kVkCapsLock:
+        return "{CAPSLOCK}";
+    case kVkF16:
+        return "{F16}";
+    default:
+        break;
+    }
+    if (code < 32)
+        return {};
+    if (std::string_view("%()+^{}~").find(static_cast<char>(code)) != std::string_view::npos)
+        return {'{', static_cast<char>(code), '}'};
+    return CodeCharacter(code);
+}
 
 } // namespace
 
-std::string RecordCharacter(int intKeyAscii) {
-    switch (intKeyAscii) {
-    case 8:
+std::string RecordCharacter(int characterCode) {
+    switch (characterCode) {
+    case '\b':
         return "{BACKSPACE}";
-    case 9:
+    case '\t':
         return "{TAB}";
-    case 13:
+    case '\r':
         return "{ENTER}";
-    case 27:
+    case '\x1b':
         return "{ESC}";
     case '%':
     case '(':
@@ -60,48 +83,49 @@ std::string RecordCharacter(int intKeyAscii) {
     case '{':
     case '}':
     case '~':
-        return std::string{'{', static_cast<char>(intKeyAscii), '}'};
+        return std::string{'{', static_cast<char>(characterCode), '}'};
     default:
-        if (intKeyAscii >= 32 && intKeyAscii <= 126)
-            return std::string(1, static_cast<char>(intKeyAscii));
+        if (characterCode >= 32 && characterCode <= 126)
+            return std::string(1, static_cast<char>(characterCode));
         return {};
     }
 }
 
-std::string RecordKeyRelease(int intKeyCode, int intShift) {
+std::string RecordKeyRelease(int keyCode, int shiftState) {
     // Virtual-key codes are bytes; anything else is no key of the keyboard.
-    if (intKeyCode < 0 || intKeyCode > 255)
+    if (keyCode < 0 || keyCode > 255)
         return {};
-    const bool ctrl = (intShift & kCtrlDown) != 0;
-    const bool alt = (intShift & kAltDown) != 0;
+    const bool ctrl = (shiftState & kControlModifier) != 0;
+    const bool alt = (shiftState & kAltModifier) != 0;
     std::string marks;
     if (ctrl)
         marks += '^';
     if (alt)
         marks += '%';
 
-    switch (intKeyCode) {
-    case 16: // Shift, Ctrl and Alt themselves
-    case 17:
-    case 18:
+    switch (keyCode) {
+    case kVkShift: // the modifier keys themselves
+    case kVkControl:
+    case kVkAlt:
         return {};
-    case 45:
+    case kVkInsert:
         return "{INSERT}";
-    case 46:
+    case kVkDelete:
         return "{DEL}";
     default:
         break;
     }
-    if (const std::string_view name = NamedKey(intKeyCode); !name.empty())
+    if (const std::string_view name = NamedKey(keyCode); !name.empty())
         return marks + std::string(name);
-    if (intKeyCode >= kVkF1 && intKeyCode <= kVkF12)
-        return marks + "{F" + std::to_string(intKeyCode - kVkF1 + 1) + "}";
+    if (keyCode >= kVkF1 && keyCode <= kVkF12)
+        return marks + "{F" + std::to_string(keyCode - kVkF1 + 1) + "}";
 
-    // Every other key shows only in combination, as its code character, never braced.
-    const bool blnModifierSeen = ctrl || alt;
-    if (!blnModifierSeen)
+    // Every other key shows only in combination, as its code character.
+    const bool modifierHeld = ctrl || alt;
+    if (!modifierHeld)
         return {};
-    return marks + CodeCharacter(intKeyCode);
+    const std::string key = CodeKey(keyCode);
+    return key.empty() ? std::string() : marks + key;
 }
 
 } // namespace core

@@ -362,4 +362,8 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
     return runs;
 }
 
+std::string RunMomentText(Moment moment) {
+    return std::string(WeekdayName(WeekdayNumber(moment))) + " " + DefaultText(moment);
+}
+
 } // namespace core

@@ -52,4 +52,7 @@ struct UpcomingRun {
 // run is searched with its last run set to that moment.
 std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::size_t count);
 
+// A moment as a run is shown: the weekday, then the default text ("Monday 12/21/2026 9:05:00 AM").
+std::string RunMomentText(Moment moment);
+
 } // namespace core

@@ -217,6 +217,7 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
         [[fallthrough]];
     case kInvalidCall:
         if ((entry = id ? list_.find(*id) : nullptr)) {
+            failureReasons_.Record(*id, error.description);
             entry->status = kStatusUnsuccessful;
             list_.NotifyChanged(*id);
         }

@@ -2,6 +2,7 @@
 
 #include "AskBeforeRunOption.h"
 #include "ClockSnapshot.h"
+#include "FailureReasons.h"
 #include "MessageSink.h"
 #include "Notifier.h"
 #include "TaskActions.h"
@@ -48,6 +49,7 @@ public:
     std::int16_t idleMinutes() const { return idleMinutes_; }
     bool hasRunTask() const { return hasRunTask_; }
     const ClockSnapshot& snapshot() const { return snapshot_; }
+    const FailureReasons& failureReasons() const { return failureReasons_; }
 
 private:
     std::int16_t Judge(EntryId id, const TaskEntry& entry);
@@ -81,6 +83,7 @@ private:
     // skipped once: these are not run again until they are changed or the program restarts.
     std::unordered_set<EntryId> unjudgeable_;
     std::unordered_set<EntryId> unjudgeableDone_;
+    FailureReasons failureReasons_;
     // Outlived only by the keyboard jobs' callbacks, which check it.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

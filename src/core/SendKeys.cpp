@@ -87,6 +87,7 @@ public:
 
     std::vector<KeyStroke> Run() {
         while (pos_ < text_.size()) {
+            element_ = pos_;
             const char c = text_[pos_];
             switch (c) {
             case '+':
@@ -148,6 +149,9 @@ private:
         const KeyStroke stroke{key, key == Key::Character ? character : 0,
                                std::uint8_t(Held() | pending_)};
         pending_ = 0;
+        // Counted before it is expanded, so a bomb of repeats is refused without its memory.
+        if (std::size_t(count) > kMaxKeyStrokes - strokes_.size())
+            Malformed("more than " + std::to_string(kMaxKeyStrokes) + " keystrokes", element_);
         strokes_.insert(strokes_.end(), std::size_t(count), stroke);
     }
 
@@ -264,6 +268,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t element_ = 0; // where the brace, character or ~ being read begins
     std::uint8_t pending_ = 0;
     std::vector<Group> groups_;
     std::vector<KeyStroke> strokes_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KeyCodes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,13 +51,6 @@ enum class Key : std::uint8_t {
     Help,
 };
 
-// The bits of a stroke's modifiers, as in the recorder's shift state.
-enum KeyModifier : std::uint8_t {
-    kShiftModifier = 1,
-    kControlModifier = 2,
-    kAltModifier = 4,
-};
-
 struct KeyStroke {
     Key key = Key::Character;
     char32_t character = 0; // the character typed, when key is Key::Character
@@ -63,9 +59,14 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
+// The most strokes one sequence may expand to: far above any recorded macro, and small enough
+// that a sequence of repeats cannot fill the memory or keep the typist busy for minutes.
+inline constexpr std::size_t kMaxKeyStrokes = 100000;
+
 // The strokes of a sequence in the send-keys notation, in order. A malformed sequence
 // (unbalanced braces or parentheses, an unknown name, a bad count, a modifier with nothing
-// after it, bytes that are not UTF-8) throws Error 5, so nothing of it is typed.
+// after it, bytes that are not UTF-8, more than kMaxKeyStrokes strokes) throws Error 5, so
+// nothing of it is typed.
 std::vector<KeyStroke> ParseSendKeys(std::string_view keys);
 
 // The canonical name of a key ("ENTER", "F5", ...); "CHARACTER" for Key::Character.

@@ -96,6 +96,8 @@ class LineReader {
 public:
     explicit LineReader(std::string_view bytes) : rest_(bytes) {}
 
+    bool AtEnd() const { return rest_.empty(); }
+
     std::string_view Next() {
         if (rest_.empty())
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
@@ -110,6 +112,46 @@ public:
 private:
     std::string_view rest_;
 };
+
+// A 16-bit whole number: 0 or less counts no entries.
+std::size_t ParseCount(std::string_view line) {
+    std::string_view text = line;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        throw Error(kTypeMismatch, kErrorSource,
+                    "Type mismatch: the task count \"" + std::string(line) +
+                        "\" is not a whole number");
+    const std::size_t limit = TaskList::kMaxEntries + (negative ? 1 : 0);
+    std::size_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+        if (value > limit)
+            throw Error(kOverflow, kErrorSource,
+                        "Overflow: the task count \"" + std::string(line) + "\" is beyond " +
+                            (negative ? "-" + std::to_string(limit) : std::to_string(limit)));
+    }
+    return negative ? 0 : value;
+}
+
+// The per-user folder and any missing base folder above it (a fresh account may have no
+// ~/.local/share), made private as base folders are meant to be.
+void MakePrivateFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
+         p = p.parent_path())
+        missing.push_back(p);
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p)
+        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
+            throw ErrnoError(errno, *p);
+}
+
+} // namespace
 
 bool HeaderMatches(std::string_view line) {
     std::string_view field = line;
@@ -127,41 +169,6 @@ bool HeaderMatches(std::string_view line) {
     }
     return true;
 }
-
-std::size_t ParseCount(std::string_view line) {
-    std::string_view text = line;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-        throw Error(kTypeMismatch, kErrorSource,
-                    "Type mismatch: the task count \"" + std::string(line) +
-                        "\" is not a whole number");
-    std::size_t value = 0;
-    for (const char c : text) {
-        value = value * 10 + static_cast<std::size_t>(c - '0');
-        if (value > TaskList::kMaxEntries)
-            throw Error(kOverflow, kErrorSource,
-                        "Overflow: the task count \"" + std::string(line) + "\" is more than " +
-                            std::to_string(TaskList::kMaxEntries));
-    }
-    return value;
-}
-
-// The per-user folder and any missing base folder above it (a fresh account may have no
-// ~/.local/share), made private as base folders are meant to be.
-void MakePrivateFolder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
-         p = p.parent_path())
-        missing.push_back(p);
-    for (auto p = missing.rbegin(); p != missing.rend(); ++p)
-        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
-            throw ErrnoError(errno, *p);
-}
-
-} // namespace
 
 std::string SerializeTaskList(const TaskList& list) {
     std::string bytes;
@@ -186,12 +193,10 @@ std::filesystem::path TaskFile::backupPath() const {
     return backup;
 }
 
-void TaskFile::Load(std::string_view bytes, TaskList& list) {
+TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
     LineReader reader(bytes);
-    if (!HeaderMatches(reader.Next())) {
-        keepBeforeSave_ = true;
-        return;
-    }
+    if (!HeaderMatches(reader.Next()))
+        return TaskFileContent::PartUnread;
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
@@ -200,13 +205,15 @@ void TaskFile::Load(std::string_view bytes, TaskList& list) {
             FieldAt(entry, field) = reader.Next();
         list.InsertTask(std::move(entry));
     }
+    return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::PartUnread;
 }
 
 void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
     try {
         const std::string bytes = ReadWholeFile(path_);
         try {
-            Load(bytes, list);
+            if (ReadTaskList(bytes, list) == TaskFileContent::PartUnread)
+                keepBeforeSave_ = true;
         } catch (const Error&) {
             keepBeforeSave_ = true;
             throw;

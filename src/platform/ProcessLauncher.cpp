@@ -24,13 +24,20 @@ namespace platform {
 
 namespace {
 
+// The descriptions say why a run failed, after "Last attempt failed: ".
 core::Error NotFound(const std::string& program) {
-    return core::Error(core::kFileNotFound, core::kErrorSource, "File not found: " + program);
+    const bool searched = program.find('/') == std::string::npos;
+    return core::Error(core::kFileNotFound, core::kErrorSource,
+                       (searched ? "program not found on PATH: " : "program not found: ") +
+                           program);
 }
 
 core::Error CannotStart(const std::string& program, int error) {
+    if (error == EACCES)
+        return core::Error(core::kInvalidCall, core::kErrorSource,
+                           "program not executable: " + program);
     return core::Error(core::kInvalidCall, core::kErrorSource,
-                       "Cannot start " + program + ": " + std::generic_category().message(error));
+                       "cannot start " + program + ": " + std::generic_category().message(error));
 }
 
 class Descriptor {
@@ -238,12 +245,11 @@ std::size_t ReadReport(int fd, ChildReport& report) {
 StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
     std::vector<std::string> words = core::SplitCommandLine(commandLine);
     if (words.empty())
-        throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "Cannot start an empty command line");
+        throw core::Error(core::kInvalidCall, core::kErrorSource, "the command line is empty");
     const std::string program = words.front();
     if (program.empty())
         throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "The command line names no program");
+                          "the command line names no program");
     const std::string path = ResolveProgram(program);
 
     std::vector<char*> argv;
@@ -305,7 +311,7 @@ StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
         waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (got != 0 || intermediateFailed)
         throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "Cannot start " + program + ": the starting process ended early");
+                          "cannot start " + program + ": the starting process ended early");
     // The intermediate child led the new session, so its id is the session's.
     return StartedProgram{pid, startupId};
 }

@@ -1,6 +1,7 @@
 #include "X11Connection.h"
 
 #include "Error.h"
+#include "X11Keyboard.h"
 
 #include <atomic>
 #include <utility>
@@ -79,7 +80,7 @@ void ErrorTrap::NoteConnectionLost() {
 Connection::Connection(const std::string& name)
     : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
     if (display_ == nullptr)
-        FailInvalidCall("Cannot open the X display");
+        throw NoXDisplay();
     // Returning from this handler, instead of the default exit, leaves a dead connection
     // whose calls fail.
     XSetIOErrorExitHandler(display_, &OnConnectionLost, nullptr);

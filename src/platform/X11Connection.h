@@ -30,7 +30,7 @@ public:
     static void NoteConnectionLost();
 };
 
-// One connection, used by one thread only. Opening fails with error 5 when there is no display.
+// One connection, used by one thread only. Opening throws NoXDisplay when there is no display.
 class Connection {
 public:
     // An empty name means the display in $DISPLAY.

@@ -15,6 +15,13 @@ void X11Keyboard::ActivateWindow(const std::string& title, std::stop_token stop)
     ActivateWindowByTitle(connection, title, stop);
 }
 
+void X11Keyboard::RequireFocusedClient() {
+    ErrorTrap trap;
+    const Connection connection(displayName_);
+    if (!FocusIsOnClient(connection))
+        FailInvalidCall("No application window has the keyboard focus");
+}
+
 void X11Keyboard::SendKeys(const std::string& keys, std::stop_token stop) {
     TypeStrokes(core::ParseSendKeys(keys), stop);
 }

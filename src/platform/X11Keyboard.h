@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "SendKeys.h"
 
 #include <stop_token>
@@ -8,10 +9,16 @@
 
 namespace platform {
 
+// Error 5 when there is no X display to open at all: keys can reach no window anywhere.
+struct NoXDisplay : core::Error {
+    NoXDisplay() : core::Error(core::kInvalidCall, core::kErrorSource, "no X display") {}
+};
+
 // A Keyboard task's two steps on the X display: activating a window by its title and typing
 // keys. Each call opens its own connection and closes it before returning, so an object is used
 // by one thread at a time (the key worker's, in the program); X errors never end the process.
-// Every failure throws core::Error 5. A stop requested meanwhile ends a call early with error 5.
+// Every failure throws core::Error 5, NoXDisplay when there is no display to open. A stop requested
+// meanwhile ends a call early with error 5.
 class X11Keyboard {
 public:
     // An empty name means the display in $DISPLAY.
@@ -21,6 +28,11 @@ public:
     // matters), else the first title that begins with it, topmost first. Returns once the
     // keyboard focus is really there; fails when no window matches or the focus never moves.
     void ActivateWindow(const std::string& title, std::stop_token stop = {});
+
+    // Fails unless the keys typed now would reach an application's window: the focus on a
+    // client window (or on a window inside one), or, with the focus following the pointer, a
+    // client window under the pointer.
+    void RequireFocusedClient();
 
     // Types the sequence (send-keys notation) into the window that has the focus. A sequence
     // that cannot be parsed is refused before anything is typed. Returns once the server has

@@ -41,6 +41,18 @@ std::string Latin1ToUtf8(const unsigned char* text, std::size_t length) {
     return out;
 }
 
+// The child of the root that holds the window, or None when the window has vanished.
+Window TopLevelOf(Display* display, Window root, Window window) {
+    while (window != None && window != root) {
+        Window parent = None;
+        ChildrenOf(display, window, &parent);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return None;
+}
+
 } // namespace
 
 WmState StateOf(Display* display, const Atoms& atoms, Window window) {
@@ -177,6 +189,33 @@ bool HasFocus(Display* display, Window target) {
     return false;
 }
 
+bool FocusIsOnClient(const Connection& connection) {
+    Display* display = connection.get();
+    const Window root = connection.root();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None)
+        return false;
+    if (focus == PointerRoot || focus == root) {
+        Window pointerRoot = None;
+        Window child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &buttons))
+            return false; // the pointer is on another screen
+        focus = child;
+    }
+    const Window top = TopLevelOf(display, root, focus);
+    if (top == None)
+        return false;
+    const Atoms atoms(display);
+    const std::vector<Window> clients =
+        ClientWindows(display, atoms, root, FindWindowManager(display, atoms, root));
+    return std::any_of(clients.begin(), clients.end(),
+                       [&](Window client) { return TopLevelOf(display, root, client) == top; });
+}
+
 void ActivateWindowByTitle(const Connection& connection, const std::string& title,
                            std::stop_token stop) {
     if (title.empty())
@@ -187,7 +226,7 @@ void ActivateWindowByTitle(const Connection& connection, const std::string& titl
     const auto target = FindWindowByTitle(
         display, atoms, ClientWindows(display, atoms, connection.root(), manager), title);
     if (!target)
-        FailInvalidCall("No window has the title \"" + title + "\"");
+        FailInvalidCall("no window titled \"" + title + "\"");
 
     if (manager.activatesWindows) {
         XEvent event{};

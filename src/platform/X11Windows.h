@@ -62,6 +62,12 @@ std::optional<Window> FindWindowByTitle(Display* display, const Atoms& atoms,
 // Whether the keyboard focus is on the window or inside it (some toolkits focus a child).
 bool HasFocus(Display* display, Window target);
 
+// Whether keys typed now would reach an application's window: the focus window's top-level
+// window holds a client window. With the focus None they reach nothing; with PointerRoot (or the
+// root) they go to the window under the pointer. A window manager's own focus holder counts as
+// no client.
+bool FocusIsOnClient(const Connection& connection);
+
 // Makes the top-level window with that title the active one, topmost first among equal
 // matches, and returns once the keyboard focus is really there: keys typed too early land in
 // the old window. Fails with error 5 when no window matches, the focus never moves within

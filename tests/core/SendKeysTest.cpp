@@ -220,6 +220,56 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NotUtf8InsideBraces", "{\xFF}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string Times(std::string_view piece, std::size_t n) {
+    std::string text;
+    text.reserve(piece.size() * n);
+    for (std::size_t i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+
+// The whole sequence is bounded, however its strokes are written.
+TEST(SendKeysLimit, ASequenceOfExactlyTheLimitParses) {
+    const std::size_t limit = core::kMaxKeyStrokes;
+    const std::string repeats =
+        Times("{a 32767}", limit / 32767) + "{a " + std::to_string(limit % 32767) + "}";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"repeats", repeats},
+        {"plain characters", std::string(limit, 'a')},
+        {"tildes in a group", "+(" + std::string(limit, '~') + ")"},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(core::ParseSendKeys(keys).size(), limit);
+    }
+}
+
+TEST(SendKeysLimit, OneStrokeMoreIsErrorFive) {
+    const std::size_t limit = core::kMaxKeyStrokes;
+    const std::string repeats =
+        Times("{a 32767}", limit / 32767) + "{a " + std::to_string(limit % 32767) + "}";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"repeats then a character", repeats + "b"},
+        {"a character then repeats", "b" + repeats},
+        {"repeats then a named key", repeats + "{ENTER}"},
+        {"plain characters", std::string(limit + 1, 'a')},
+        {"tildes", std::string(limit + 1, '~')},
+        // 100 kB of the largest repeat would be 364 million strokes.
+        {"a bomb of repeats", Times("{a 32767}", 100000 / 9)},
+        {"a bomb inside a group", "^(" + Times("{TAB 32767}", 10000) + ")"},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            core::ParseSendKeys(keys);
+            ADD_FAILURE() << "parsed without an error";
+        } catch (const core::Error& error) {
+            EXPECT_EQ(error.number, core::kInvalidCall);
+            EXPECT_NE(error.description.find("keystrokes"), std::string::npos) << error.description;
+        }
+    }
+}
+
 TEST(SendKeysParse, DescribingAStrokeWritesItInTheNotation) {
     EXPECT_EQ(core::DescribeStroke(Named(Key::F5, kCtrl | kAlt)), "^%{F5}");
     EXPECT_EQ(core::DescribeStroke(Ch('+', kShift)), "+{+}");

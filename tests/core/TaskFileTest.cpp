@@ -199,8 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  core::kTypeMismatch},
         LoadCase{"CountEmpty", File(Concat({{kHeader, ""}, Block("a")})), {}, core::kTypeMismatch},
+        // A count of 0 or less loads nothing and is no failure.
+        LoadCase{"CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"CountNegativeAlone", File({kHeader, "-1"}), {}, std::nullopt},
+        LoadCase{"CountMinusZero", File(Concat({{kHeader, "-0"}, Block("a")})), {}, std::nullopt},
+        LoadCase{"CountZeroWithABlockAfterIt",
+                 File(Concat({{kHeader, "0"}, Block("a")})),
+                 {},
+                 std::nullopt},
+        LoadCase{"CountLowestOfSixteenBits",
+                 File(Concat({{kHeader, " -32768 "}, Block("a")})),
+                 {},
+                 std::nullopt},
+        LoadCase{"CountBelowSixteenBits",
+                 File(Concat({{kHeader, "-32769"}, Block("a")})),
+                 {},
+                 core::kOverflow},
         LoadCase{
-            "CountNegative", File(Concat({{kHeader, "-1"}, Block("a")})), {}, core::kTypeMismatch},
+            "CountSignOnly", File(Concat({{kHeader, "-"}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{
+            "CountTwoSigns", File(Concat({{kHeader, "--1"}, Block("a")})), {}, core::kTypeMismatch},
+        LoadCase{"CountSignAfterBlank",
+                 File(Concat({{kHeader, "- 1"}, Block("a")})),
+                 {},
+                 core::kTypeMismatch},
         LoadCase{"CountWithFraction",
                  File(Concat({{kHeader, "1.5"}, Block("a")})),
                  {},
@@ -322,10 +344,19 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackupTable,
-    testing::Values(BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
-                    BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
-                    BackupCase{"BadCount", File({kHeader, "lots"}), true},
-                    BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false}),
+    testing::Values(
+        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
+        BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
+        BackupCase{"BadCount", File({kHeader, "lots"}), true},
+        BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false},
+        // Lines after the counted blocks are never read; a save would drop them.
+        BackupCase{"NegativeCountBeforeBlocks", File(Concat({{kHeader, "-1"}, Block("a")})), true},
+        BackupCase{"ZeroCountBeforeBlocks", File(Concat({{kHeader, "0"}, Block("a")})), true},
+        BackupCase{"MoreBlocksThanCounted", File(Concat({{kHeader, "1"}, Block("a"), Block("b")})),
+                   true},
+        BackupCase{"OneLineAfterTheBlocks", File(Concat({{kHeader, "1"}, Block("a"), {""}})), true},
+        BackupCase{"NegativeCountAlone", File({kHeader, "-1"}), false},
+        BackupCase{"EmptyList", File({kHeader, "0"}), false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TaskFileTest, NoFileMeansNoBackup) {

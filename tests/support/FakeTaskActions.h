@@ -55,11 +55,16 @@ struct FakeTaskActions final : core::TaskActions {
         job.done(failure);
     }
     void Fail(const std::string& what) {
-        if (const auto it = failures.find(what); it != failures.end())
-            throw core::Error(it->second, "Quibex", "failed: " + what);
+        if (const auto it = failures.find(what); it != failures.end()) {
+            const auto reason = reasons.find(what);
+            throw core::Error(it->second, "Quibex",
+                              reason != reasons.end() ? reason->second : "failed: " + what);
+        }
     }
     std::vector<std::string> calls;
     std::map<std::string, std::int32_t> failures;
+    // The description of such a failure, as the platform words it; "failed: ..." without.
+    std::map<std::string, std::string> reasons;
     bool holdKeyboardJobs = false;
     std::deque<KeyboardJob> heldJobs;
     int finishes = 0;

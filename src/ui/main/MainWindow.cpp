@@ -2,6 +2,7 @@
 
 #include "DesignUnits.h"
 #include "TaskListView.h"
+#include "TaskToolTip.h"
 #include "TypeIcons.h"
 
 #include <QAbstractItemView>
@@ -141,6 +142,10 @@ MainWindow::MainWindow(Parts parts)
     setTabOrder(exitButton, aboutButton);
     taskView->currentView()->setFocus();
 
+    model().setToolTip([this](std::size_t row) {
+        return TaskToolTip(parts_.list.at(row), parts_.clock.Now(),
+                           scheduler_.failureReasons().Find(parts_.list.idAt(row)));
+    });
     connect(viewTypeBox, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
     connect(addButton, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
     connect(changeButton, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });

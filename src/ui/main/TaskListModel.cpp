@@ -52,6 +52,8 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const auto row = static_cast<std::size_t>(index.row());
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && toolTip_)
+        return toolTip_(row);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const std::string& text = core::FieldAt(list_.at(row), index.column());
         QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));

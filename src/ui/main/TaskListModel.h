@@ -6,6 +6,8 @@
 #include <QIcon>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 
 namespace ui {
 
@@ -21,6 +23,12 @@ public:
 
     // Icons by image index; index 0 is shown for an entry without a type icon.
     void setIcons(std::array<QIcon, 4> icons);
+
+    // The tooltip and accessible description of the entry at a row, composed when asked for;
+    // without it a cell's tooltip is its text.
+    void setToolTip(std::function<QString(std::size_t row)> toolTip) {
+        toolTip_ = std::move(toolTip);
+    }
 
     // Many inserts in a row (the task file) reach the views as one reset at the end.
     void beginBulkInsert();
@@ -54,6 +62,7 @@ private:
 
     core::TaskList& list_;
     std::array<QIcon, 4> icons_;
+    std::function<QString(std::size_t row)> toolTip_;
     int changing_ = 0;
     bool bulk_ = false;
 };

@@ -379,6 +379,8 @@ struct FailureCase {
     std::int32_t number;
     // Set as PATH for the start when not null.
     const char* path = nullptr;
+    // The description, which says why after "Last attempt failed: ", when not null.
+    const char* reason = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -422,6 +424,9 @@ TEST_P(StartFailureTest, ThrowsItsNumberAndStartsNothing) {
             const std::string program = commandLine.substr(0, commandLine.find(' '));
             EXPECT_NE(error.description.find(program), std::string::npos) << error.description;
         }
+        if (c.reason) {
+            EXPECT_EQ(error.description, InDir(c.reason));
+        }
     }
     EXPECT_FALSE(fs::exists(dir_ / "ran"));
     EXPECT_EQ(ChildrenOfThisProcess().size(), 0u) << Describe(ChildrenOfThisProcess());
@@ -430,14 +435,18 @@ TEST_P(StartFailureTest, ThrowsItsNumberAndStartsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,
     testing::Values(
-        FailureCase{"MissingProgramOnPath", "quibex-no-such-program-4711 arg", core::kFileNotFound},
-        FailureCase{"MissingOnOurPath", "absent", core::kFileNotFound, "@DIR@/bin"},
-        FailureCase{"MissingPath", "@DIR@/missing", core::kFileNotFound},
+        FailureCase{"MissingProgramOnPath", "quibex-no-such-program-4711 arg", core::kFileNotFound,
+                    nullptr, "program not found on PATH: quibex-no-such-program-4711"},
+        FailureCase{"MissingOnOurPath", "absent", core::kFileNotFound, "@DIR@/bin",
+                    "program not found on PATH: absent"},
+        FailureCase{"MissingPath", "@DIR@/missing", core::kFileNotFound, nullptr,
+                    "program not found: @DIR@/missing"},
         FailureCase{"MissingRelativePath", "./quibex-no-such-program-4711", core::kFileNotFound},
         FailureCase{"PathThroughAFile", "@DIR@/plain-file/prog", core::kFileNotFound},
-        FailureCase{"NoExecuteBit", "@DIR@/no-execute-bit", core::kInvalidCall},
+        FailureCase{"NoExecuteBit", "@DIR@/no-execute-bit", core::kInvalidCall, nullptr,
+                    "program not executable: @DIR@/no-execute-bit"},
         FailureCase{"OnlyWithoutExecuteBitOnPath", "no-execute-bit", core::kInvalidCall,
-                    "@DIR@/bin"},
+                    "@DIR@/bin", "program not executable: no-execute-bit"},
         FailureCase{"Directory", "@DIR@/a-directory", core::kInvalidCall},
         FailureCase{"OnlyADirectoryOnPath", "a-directory", core::kInvalidCall, "@DIR@/bin"},
         FailureCase{"MissingInterpreter", "@DIR@/missing-interpreter", core::kInvalidCall},

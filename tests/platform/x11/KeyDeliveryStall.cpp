@@ -100,7 +100,7 @@ Figure RunKeyboardTask(const std::string& title, const std::function<bool()>& al
     testing_support::FakeTimer timer;
     testing_support::FakeMessageSink messages;
     testing_support::FakeAskBeforeRun ask(false);
-    platform::DesktopTaskActions actions;
+    platform::DesktopTaskActions actions(messages);
     core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
     list.InsertTask({"Type", "Daily", "", "10:00AM", "Keyboard",
                      title + core::kKeyboardSeparator + Keys(), "", "New"});

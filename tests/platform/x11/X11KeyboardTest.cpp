@@ -4,6 +4,7 @@
 #include "DesktopTaskActions.h"
 #include "Error.h"
 #include "KeyWorker.h"
+#include "support/FakeTaskActions.h"
 
 #include <QCoreApplication>
 
@@ -764,17 +765,72 @@ TEST_F(X11KeyboardTest, AMinimisedWindowIsRestoredAndActivated) {
     EXPECT_EQ(TypedText(TypeInto(receiver, "back")), "back");
 }
 
+// Where keys for the active window would go, with the focus set directly: only an application's
+// window, or a window inside one, reads them. A window manager moves a focus set this way, so
+// the table runs without one.
+TEST_F(X11KeyboardTest, KeysForTheActiveWindowNeedAnApplicationWindowWithTheFocus) {
+    if (display_.WindowManagerRunning())
+        GTEST_SKIP() << "a window manager moves the focus these cases set";
+    Display* display = display_.get();
+    const Window root = DefaultRootWindow(display);
+    PlainWindow application(display_, "Quibex Focus Target", true);
+    ASSERT_TRUE(display_.WaitUntilShown(application.id()));
+    // What a window manager keeps the focus on when no window has it: a window of its own.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window holder =
+        XCreateWindow(display, root, -100, -100, 1, 1, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, holder);
+
+    const int pointerOnApplication[2] = {650, 550};
+    const int pointerOnRoot[2] = {DisplayWidth(display, DefaultScreen(display)) - 2,
+                                  DisplayHeight(display, DefaultScreen(display)) - 2};
+    struct Case {
+        const char* name;
+        Window focus;
+        const int* pointer;
+        bool reachesApplication;
+    };
+    const Case cases[] = {
+        {"the focus on the window", application.id(), pointerOnRoot, true},
+        {"no focus", None, pointerOnApplication, false},
+        {"the focus on the window manager's own window", holder, pointerOnApplication, false},
+        {"the focus following the pointer, which is on the window", PointerRoot,
+         pointerOnApplication, true},
+        {"the focus following the pointer, which is on no window", PointerRoot, pointerOnRoot,
+         false},
+        {"the focus on the root, the pointer on the window", root, pointerOnApplication, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XWarpPointer(display, None, root, 0, 0, 0, 0, c.pointer[0], c.pointer[1]);
+        XSetInputFocus(display, c.focus, RevertToNone, CurrentTime);
+        XSync(display, False);
+        if (c.reachesApplication) {
+            EXPECT_NO_THROW(keyboard_.RequireFocusedClient());
+        } else {
+            ExpectErrorFive([&] { keyboard_.RequireFocusedClient(); });
+        }
+    }
+    XSetInputFocus(display, PointerRoot, RevertToNone, CurrentTime);
+    XDestroyWindow(display, holder);
+    XSync(display, False);
+}
+
 // The key worker with the real keyboard: outcomes come back through the event loop of the thread
 // that owns the worker, which these tests turn by hand.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "x11_keyboard_tests";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        static QCoreApplication app(argc, argv);
+}
+
 class KeyWorkerTest : public X11KeyboardTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "x11_keyboard_tests";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr)
-            static QCoreApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     struct Outcomes {
         std::vector<std::string> order;
@@ -850,28 +906,89 @@ TEST_F(KeyWorkerTest, AJobThatOutlastsTheCloseWaitIsStoppedAndSaysSo) {
 }
 
 TEST_F(KeyWorkerTest, DesktopActionsRefuseABadSequenceAtOnceAndReportNoSuchWindowFromTheWorker) {
-    platform::DesktopTaskActions actions;
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
     ExpectErrorFive([&] { actions.SendKeysToWindow(std::nullopt, "ab{", Record("bad")); });
     actions.SendKeysToWindow("Quibex No Such Worker Window", "abc", Record("missing"));
     ASSERT_TRUE(WaitForOutcomes(1));
     EXPECT_EQ(outcomes_.order, std::vector<std::string>{"missing"});
     ASSERT_TRUE(outcomes_.failures["missing"].has_value());
     EXPECT_EQ(outcomes_.failures["missing"]->number, core::kInvalidCall);
+    EXPECT_EQ(messages.posted, std::vector<std::string>{}) << "only a missing display is told";
 }
 
-TEST(X11KeyboardWithoutDisplay, EveryCallIsErrorFive) {
-    platform::X11Keyboard unreachable(":65001");
-    ExpectErrorFive([&] { unreachable.ActivateWindow("Anything"); });
-    ExpectErrorFive([&] { unreachable.SendKeys("abc"); });
+// DISPLAY unset for the while, as in a Wayland session without X.
+class WithoutDisplay {
+public:
+    WithoutDisplay() {
+        if (const char* display = std::getenv("DISPLAY"))
+            saved_ = display;
+        ::unsetenv("DISPLAY");
+    }
+    ~WithoutDisplay() {
+        if (saved_)
+            ::setenv("DISPLAY", saved_->c_str(), 1);
+    }
+    WithoutDisplay(const WithoutDisplay&) = delete;
+    WithoutDisplay& operator=(const WithoutDisplay&) = delete;
 
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display != nullptr ? display : "";
-    ::unsetenv("DISPLAY");
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(DesktopActionsWithoutDisplay, KeyboardTasksFailAndSayOnceWhyWhileProgramsStart) {
+    EnsureApplication();
+    const WithoutDisplay noDisplay;
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    std::vector<std::optional<core::Error>> outcomes;
+    const auto record = [&](const std::optional<core::Error>& failure) {
+        outcomes.push_back(failure);
+    };
+    actions.SendKeysToWindow(std::nullopt, "abc", record);
+    actions.SendKeysToWindow("Quibex Any Window", "abc", record);
+    actions.SendKeysToWindow(std::nullopt, "def", record);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return outcomes.size() == 3;
+    }));
+    for (const auto& failure : outcomes) {
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->number, core::kInvalidCall) << failure->description;
+    }
+    EXPECT_EQ(messages.posted,
+              std::vector<std::string>{platform::DesktopTaskActions::kNoXDisplayText});
+
+    std::optional<platform::FocusKeeper::Outcome> watch;
+    QObject::connect(
+        &actions.focusKeeper(), &platform::FocusKeeper::watchEnded,
+        [&](const QString&, platform::FocusKeeper::Outcome outcome) { watch = outcome; });
+    EXPECT_NO_THROW(actions.StartCommandLine("true"));
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return watch.has_value();
+    }));
+    EXPECT_EQ(*watch, platform::FocusKeeper::Outcome::NoDisplay);
+    EXPECT_EQ(messages.posted.size(), 1U) << "nothing more is said";
+}
+
+// Error 5 that says there is no display, told apart from the other causes.
+void ExpectNoXDisplay(const std::function<void()>& call) {
+    ExpectErrorFive(call);
+    EXPECT_THROW(call(), platform::NoXDisplay);
+}
+
+TEST(X11KeyboardWithoutDisplay, EveryCallSaysThereIsNoXDisplay) {
+    platform::X11Keyboard unreachable(":65001");
+    ExpectNoXDisplay([&] { unreachable.ActivateWindow("Anything"); });
+    ExpectNoXDisplay([&] { unreachable.RequireFocusedClient(); });
+    ExpectNoXDisplay([&] { unreachable.SendKeys("abc"); });
+
+    const WithoutDisplay noDisplay;
     platform::X11Keyboard fromEnvironment;
-    ExpectErrorFive([&] { fromEnvironment.ActivateWindow("Anything"); });
-    ExpectErrorFive([&] { fromEnvironment.SendKeys("abc"); });
-    if (display != nullptr)
-        ::setenv("DISPLAY", saved.c_str(), 1);
+    ExpectNoXDisplay([&] { fromEnvironment.ActivateWindow("Anything"); });
+    ExpectNoXDisplay([&] { fromEnvironment.RequireFocusedClient(); });
+    ExpectNoXDisplay([&] { fromEnvironment.SendKeys("abc"); });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <cstdlib>
@@ -535,6 +536,101 @@ private slots:
         QCOMPARE(h.list.size(), std::size_t(4));
         h.window->close();
         QCOMPARE(h.TaskFileBytes(), before);
+    }
+
+    void toolTipsTellTheNextRun_data() {
+        QTest::addColumn<std::string>("schedule");
+        QTest::addColumn<std::string>("runDay");
+        QTest::addColumn<std::string>("runTime");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("due") << std::string("Weekly") << std::string("Monday")
+                             << std::string("9:05AM")
+                             << QStringLiteral("Next run: Monday 12/21/2026 9:05:00 AM");
+        QTest::newRow("far") << std::string("Yearly") << std::string("February 29")
+                             << std::string("9:05AM")
+                             << QStringLiteral("Next run: not within a year");
+        QTest::newRow("unjudgeable")
+            << std::string("Daily") << std::string("") << std::string("25:99XM")
+            << QStringLiteral("Cannot be judged: Type mismatch: the run time \"25:99XM\" is not a "
+                              "time of day");
+    }
+
+    // In every view style, as the view shows it and as a screen reader reads it.
+    void toolTipsTellTheNextRun() {
+        QFETCH(std::string, schedule);
+        QFETCH(std::string, runDay);
+        QFETCH(std::string, runTime);
+        QFETCH(QString, expected);
+        MainWindowHarness h({NotDueTask("first"),
+                             {"entry", schedule, runDay, runTime, "Message", "hi", "", "New"}});
+        h.LoadAndShow();
+        for (int style = 0; style < h.window->viewTypeBox->count(); ++style) {
+            h.window->viewTypeBox->setCurrentIndex(style);
+            QAbstractItemView* view = h.window->taskView->currentView();
+            const QModelIndex index = h.window->model().index(1, 0);
+            QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), expected);
+            view->scrollTo(index);
+            const QPoint at = view->visualRect(index).center();
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &help);
+            QTRY_COMPARE(QToolTip::text(), expected);
+        }
+        QToolTip::hideText();
+    }
+
+    void toolTipsTellWhyTheLastAttemptFailed_data() {
+        QTest::addColumn<std::string>("type");
+        QTest::addColumn<std::string>("detail");
+        QTest::addColumn<std::string>("failing");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<std::string>("reason");
+        QTest::newRow("not found") << std::string("Program") << std::string("backup-tool --all")
+                                   << std::string("backup-tool --all") << int(core::kFileNotFound)
+                                   << std::string("program not found on PATH: backup-tool");
+        QTest::newRow("not executable")
+            << std::string("Program") << std::string("./backup.sh") << std::string("./backup.sh")
+            << int(core::kInvalidCall) << std::string("program not executable: ./backup.sh");
+        QTest::newRow("no window")
+            << std::string("Keyboard") << std::string("Untitled - Editor\x01^s")
+            << std::string("Untitled - Editor") << int(core::kInvalidCall)
+            << std::string("no window titled \"Untitled - Editor\"");
+        QTest::newRow("no display")
+            << std::string("Keyboard") << std::string("Active Window\x01^s") << std::string("^s")
+            << int(core::kInvalidCall) << std::string("no X display");
+    }
+
+    // Kept for this session only; a later outcome or a change puts it away.
+    void toolTipsTellWhyTheLastAttemptFailed() {
+        QFETCH(std::string, type);
+        QFETCH(std::string, detail);
+        QFETCH(std::string, failing);
+        QFETCH(int, number);
+        QFETCH(std::string, reason);
+        MainWindowHarness h({NotDueTask("first"),
+                             {"entry", "Weekly", "Monday", "9:05AM", type, detail, "", "New"}});
+        h.actions.failures[failing] = number;
+        h.actions.reasons[failing] = reason;
+        h.LoadAndShow();
+        const QModelIndex index = h.window->model().index(1, 0);
+        const QString next = QStringLiteral("Next run: Monday 12/21/2026 9:05:00 AM");
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), next);
+
+        ClickEntry(*h.window, 1);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
+        QCOMPARE(h.list.at(1).status, std::string("Unsuccessful"));
+        const QString failed =
+            next + QStringLiteral("\nLast attempt failed: ") + QString::fromStdString(reason);
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), failed);
+        QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), failed);
+
+        h.actions.failures.clear();
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
+        QCOMPARE(h.list.at(1).status, std::string("Successful"));
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), next);
+        h.window->close();
+        QVERIFY2(h.TaskFileBytes().find("Successful") != std::string::npos, "nothing was saved");
+        QVERIFY2(h.TaskFileBytes().find(reason) == std::string::npos, "the reason was saved");
     }
 
     void closeWaitsForKeysStillBeingTypedAndSavesTheirOutcome() {

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# quibex-tasks list, next and check on the fixture files: the table, the JSON (parsed), the runs
+# of the scheduler's quiet day in the order it makes them, and every problem of a damaged file
+# with its line. None of it writes a file.
+# Usage: task-file-commands.sh path/to/quibex-tasks path/to/tests/data
+set -u
+tasks=$1
+data=$2
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+unset DISPLAY WAYLAND_DISPLAY
+start="12/14/2026 8:00:01 AM"
+quiet="$data/quiet-day.task"
+damaged="$data/damaged-entries.task"
+
+# The table: a header and one row per entry, the next run last.
+table=$("$tasks" list --file "$quiet" --at "$start") || fail "list ended with $?"
+[ "$(wc -l <<<"$table")" -eq 7 ] || fail "list shows other rows: $table"
+grep -q '^NAME  .*SCHEDULE  .*RUN DAY  .*RUN TIME  .*TYPE  .*LAST RUN  .*STATUS  .*NEXT RUN$' \
+  <<<"$table" || fail "list has other columns: $(head -1 <<<"$table")"
+grep -q '^Weekly report  .*Weekly  .*Friday  .*11:00AM  .*Message  .*New  .*12/18/2026 11:00:00 AM$' \
+  <<<"$table" || fail "list shows the weekly report otherwise: $table"
+
+# The JSON, parsed: the eight texts under their keys, next_run a moment or null.
+"$tasks" list --json --file "$damaged" --at "$start" >"$work/list.json" 2>"$work/list.err" ||
+  fail "list --json ended with $?"
+python3 - "$work/list.json" <<'PY' || fail "list --json gives other values"
+import json, sys
+entries = json.load(open(sys.argv[1], encoding="utf-8"))
+keys = ["name", "schedule", "run_day", "run_time", "type", "detail", "last_run", "status",
+        "next_run", "cannot_be_judged"]
+assert all(list(e) == keys for e in entries), [list(e) for e in entries]
+assert [e["name"] for e in entries] == ["Backup", "Late", "Weekdays only", "Save", "Yesterday",
+                                        "Month end"], entries
+backup, late, weekdays, save = entries[:4]
+assert backup["detail"] == "backup-tool --all" and backup["next_run"] == "12/14/2026 11:30:00 PM"
+assert late["next_run"] is None
+assert late["cannot_be_judged"] == 'Type mismatch: the run time "25:99XM" is not a time of day'
+assert weekdays["next_run"] is None and weekdays["cannot_be_judged"] is None
+assert save["detail"] == "Active Window^s" and save["next_run"] == "12/14/2026 9:00:00 AM"
+PY
+grep -q 'Input past end of file' "$work/list.err" || fail "list does not say the file ends early"
+
+# Texts that JSON must escape, and bytes beyond ASCII, valid or not.
+printf 'Quibex (Version 1.0)\r\n1\r\nQuote " back \\ tab \t caf\xc3\xa9 \xff \xc0\xaf \xed\xa0\x80\r\nDaily\r\n\r\n9:05AM\r\nKeyboard\r\nEditor \xe2\x80\x94 1\x01^s\r\n\r\nNew\r\n' \
+  >"$work/odd.task"
+"$tasks" list --json --file "$work/odd.task" --at "$start" >"$work/odd.json" || fail "odd list failed"
+python3 - "$work/odd.json" <<'PY' || fail "list --json does not escape: $(cat "$work/odd.json")"
+import json, sys
+raw = open(sys.argv[1], "rb").read()
+assert b"\t" not in raw and b"\x01" not in raw and b"\xff" not in raw, raw
+(entry,) = json.loads(raw.decode("utf-8"))
+assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd \ufffd\ufffd \ufffd\ufffd\ufffd', entry["name"]
+assert entry["detail"] == "Editor \u2014 1\x01^s", entry["detail"]
+assert entry["next_run"] == "12/14/2026 9:05:00 AM", entry
+PY
+"$tasks" list --json --file /dev/null --at "$start" 2>/dev/null | python3 -c 'import json,sys; assert json.load(sys.stdin) == []' ||
+  fail "an empty file is not an empty array"
+
+# The quiet day of the scheduler tests: the runs it makes from 8:00 on, in its order.
+expected="Monday 12/14/2026 9:30:00 AM      Morning mail
+Monday 12/14/2026 2:00:00 PM      Team call
+Tuesday 12/15/2026 7:00:00 AM     Invoices
+Tuesday 12/15/2026 9:30:00 AM     Morning mail
+Tuesday 12/15/2026 11:00:00 AM    Anniversary
+Tuesday 12/15/2026 11:00:00 AM    Flowers
+Wednesday 12/16/2026 9:30:00 AM   Morning mail"
+got=$("$tasks" next -n 7 --at "$start" --file "$quiet")
+[ "$got" = "$expected" ] || fail "next -n 7 says:
+$got"
+# A start later on Tuesday: first the catch-up of what expired today, in list order, at once.
+got=$("$tasks" next --file "$quiet" -n 5 --at "12/15/2026 11:00:01 AM")
+[ "$got" = "Tuesday 12/15/2026 11:00:01 AM    Morning mail
+Tuesday 12/15/2026 11:00:01 AM    Invoices
+Tuesday 12/15/2026 11:00:01 AM    Anniversary
+Tuesday 12/15/2026 11:00:01 AM    Flowers
+Wednesday 12/16/2026 9:30:00 AM   Morning mail" ] || fail "next after 11:00 says: $got"
+[ "$("$tasks" next --file "$quiet" --at "$start" | wc -l)" -eq 10 ] || fail "next does not list 10"
+got=$("$tasks" next --file "$damaged" -n 1 --at "$start" 2>/dev/null)
+[ "$got" = 'Monday 12/14/2026 8:00:01 AM      Late  (cannot be judged: Type mismatch: the run time "25:99XM" is not a time of day)' ] ||
+  fail "an entry that cannot be judged is not due at once: $got"
+
+# check: a sound file, a damaged one with every problem on its line, files that cannot be read.
+"$tasks" check --file "$quiet" >"$work/out" 2>&1 || fail "check of a sound file ended with $?"
+[ -s "$work/out" ] && fail "check of a sound file says: $(cat "$work/out")"
+"$tasks" check --file "$damaged" >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] || fail "check of a damaged file did not end with 1"
+expected='entry 2 "Late", line 14: run time "25:99XM" is not a time of day
+entry 3 "Weekdays only", line 20: schedule "Weekdays" is none of the eight kinds, so the entry never falls due
+entry 4 "Save", line 32: keyboard detail has no separator between the window title and the keys
+entry 5 "Yesterday", line 41: last run "yesterday" is not a date and time
+entry 6 "Month end", line 45: run day "32nd" is not a day of the month, so the entry never falls due
+line 51: Input past end of file; Quibex reads only the 6 entries before it'
+[ "$(cat "$work/out")" = "$expected" ] || fail "check says:
+$(cat "$work/out")"
+printf 'Some other file\r\n1\r\n' >"$work/foreign.task"
+"$tasks" check --file "$work/foreign.task" >"$work/out" 2>&1
+[ $? -eq 1 ] && grep -q '^line 1: "Some other file" is not the header' "$work/out" ||
+  fail "check takes a foreign file: $(cat "$work/out")"
+for unreadable in "$work/missing.task" "$work"; do
+  "$tasks" check --file "$unreadable" >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "check of $unreadable did not end with 2"
+  [ -s "$work/out" ] && fail "check of $unreadable printed: $(cat "$work/out")"
+  grep -q "^quibex-tasks: cannot read $unreadable: " "$work/err" || fail "no reason: $(cat "$work/err")"
+done
+"$tasks" list --file "$work" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "list of a folder did not end with 2"
+
+# Wrong command lines say what is known; --help and --version on every command.
+for wrong in "list --bogus" "next -n" "next -n 0" "next -n x" "next --at tomorrow" "check extra" \
+  "list --file"; do
+  # shellcheck disable=SC2086
+  "$tasks" $wrong >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "\"quibex-tasks $wrong\" did not end with status 2"
+  [ -s "$work/out" ] && fail "\"quibex-tasks $wrong\" wrote to stdout"
+  [ -s "$work/err" ] || fail "\"quibex-tasks $wrong\" said nothing"
+done
+"$tasks" list --bogus 2>&1 | grep -q 'known: --json, --at MOMENT, --file F' || fail "list hides its options"
+"$tasks" nonsense 2>&1 | grep -q 'known: autostart list next check where' || fail "unknown command"
+for command in list next check where autostart; do
+  "$tasks" $command --help | grep -q "^Usage: quibex-tasks $command" || fail "$command --help"
+  [ "$("$tasks" $command --version)" = "quibex-tasks 1.0" ] || fail "$command --version"
+done
+[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\)')" ] && fail "files were written: $(ls -A "$work")"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "quibex-tasks list, next, check: passed"
