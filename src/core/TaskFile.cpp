@@ -265,8 +265,10 @@ void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesy
 } // namespace
 
 std::string SerializeTaskList(const TaskList& list) {
+    // The pieces point into the count text: it must outlive them.
+    const std::string count = std::to_string(list.size());
     std::string bytes;
-    for (const std::string_view piece : Pieces(list, std::to_string(list.size())))
+    for (const std::string_view piece : Pieces(list, count))
         bytes += piece;
     return bytes;
 }
