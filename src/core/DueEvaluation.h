@@ -22,20 +22,6 @@ inline constexpr std::int16_t kNotDue = 9999;
 // without it is not due, as "31st" in a short month.
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot);
 
-enum class Schedule : std::uint8_t {
-    Every15Minutes,
-    Hourly,
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly,
-    EveryWeek,
-    EveryMonth,
-    Other
-};
-// Exactly, with case.
-Schedule ScheduleOf(std::string_view text);
-
 // What the judging reads from the run time and last run texts, read once; small, so that a
 // whole list of them is little memory.
 struct ParsedTiming {
@@ -50,7 +36,7 @@ std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot);
 
 // Keeps what a pass parsed from each slot's texts (the slot is the entry's position in the
-// list) and parses again only when one of them differs from the text it was read from.
+// list) and parses again only when its run time or last run differs from the text read.
 class JudgingCache {
 public:
     std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,

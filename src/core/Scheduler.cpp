@@ -148,7 +148,7 @@ void Scheduler::JudgeAll() {
     }
     waits_.Assign(waits);
     if (list_.size() == count)
-        judgedAt_ = snapshot_.dtmNow;
+        judgedAt_ = snapshot_.now;
     else
         judgedAt_.reset();
     idleMinutes_ = 0;
@@ -159,7 +159,7 @@ void Scheduler::ReorderAfterRun(std::optional<EntryId> ran) {
     BusyScope busy(busy_);
     snapshot_ = ReadClock(clock_);
     const std::optional<std::size_t> index = ran ? list_.indexOf(*ran) : std::nullopt;
-    if (!index || snapshot_.dtmNow != judgedAt_ || waitIds_.size() != list_.size() ||
+    if (!index || snapshot_.now != judgedAt_ || waitIds_.size() != list_.size() ||
         waitIds_[*index] != *ran) {
         JudgeAll();
         return;
@@ -230,8 +230,7 @@ void Scheduler::Tick() {
     const Moment now = clock_.Now();
     // A present moment before the pass's own can only be a clock set back by less than a jump:
     // no time has passed, and no midnight either.
-    const std::int64_t e =
-        now < snapshot_.dtmNow ? 0 : SecondsSince(snapshot_.refTime, TimeOf(now));
+    const std::int64_t e = now < snapshot_.now ? 0 : SecondsSince(snapshot_.refTime, TimeOf(now));
     if (e < secondsToRun_)
         return;
     ranThisTick_.clear();
@@ -277,7 +276,7 @@ void Scheduler::RunNextTaskNow() {
             if (!entry || stopped_)
                 return;
             if (!yes) {
-                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), "Skipped");
+                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), std::string(kStatusSkipped));
                 MarkRun(*id);
                 ListChanged();
                 return;
@@ -303,7 +302,7 @@ void Scheduler::RunNextTaskNow() {
                                       detail.substr(separator + 1), KeyboardOutcome(*id));
         }
         if (type == kProgram || type == kMessage) {
-            list_.SetStatus(*id, "Successful");
+            list_.SetStatus(*id, std::string(kStatusSuccessful));
         }
         nextTask_.reset();
         ListChanged();
@@ -325,7 +324,7 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
     case kInvalidCall:
         if (id && list_.find(*id)) {
             failureReasons_.Record(*id, error.description);
-            list_.SetStatus(*id, "Unsuccessful");
+            list_.SetStatus(*id, std::string(kStatusUnsuccessful));
         }
         break;
     default:
@@ -341,7 +340,7 @@ KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
         if (failure) {
             RecordFailure(id, *failure);
         } else {
-            list_.SetStatus(id, "Successful");
+            list_.SetStatus(id, std::string(kStatusSuccessful));
         }
         ListChanged();
     };

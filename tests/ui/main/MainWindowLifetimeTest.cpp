@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -37,7 +37,7 @@ struct ClosingPump final : core::EventPump {
     void HandlePendingEvents() override {
         if (++calls == closeAt) {
             choiceWhileCleared =
-                window->scheduler().askBeforeRunChoice() && !window->chkAskYesNo->isChecked();
+                window->scheduler().askBeforeRunChoice() && !window->askBeforeRunBox->isChecked();
             window->close();
         }
     }
@@ -60,7 +60,7 @@ private slots:
 
     void runsAreSavedOnceAboutASecondLater() {
         MainWindowHarness h({DailyAt("a", "9:00AM"), DailyAt("b", "9:00AM")});
-        h.window->chkAskYesNo->setChecked(false);
+        h.window->askBeforeRunBox->setChecked(false);
         h.LoadAndShow();
         const std::string loaded = h.TaskFileBytes();
         h.window->Tick(); // both expired: both run
@@ -82,18 +82,18 @@ private slots:
         for (int run = 0; run < 3; ++run) {
             h.list.SetCurrent(0);
             h.list.SetSelected(0);
-            QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+            QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
             QVERIFY(saveTimer->isActive());
             QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
         }
         QCOMPARE(Errors(h.notifier), std::size_t(1));
 
         std::filesystem::remove(h.taskFile.path());
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::is_regular_file(h.taskFile.path()), 20000);
         std::filesystem::remove(h.taskFile.path());
         std::filesystem::create_directory(h.taskFile.path());
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
         QCOMPARE(Errors(h.notifier), std::size_t(2)); // failing again after a success is news
     }
@@ -108,7 +108,7 @@ private slots:
         pump.closeAt = 5;
         h.window->scheduler().setEventPump(&pump);
         h.LoadAndShow();
-        QVERIFY(h.window->chkAskYesNo->isChecked());
+        QVERIFY(h.window->askBeforeRunBox->isChecked());
         h.clock.Advance(std::chrono::seconds(1));
         h.window->Tick(); // the schedule: all due at 10:00
         h.clock.Advance(std::chrono::seconds(9));
