@@ -41,24 +41,36 @@ Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier&
     : list_(list), clock_(clock), timer_(timer), notifier_(notifier), actions_(actions),
       messages_(messages), askBeforeRun_(askBeforeRun) {}
 
-void Scheduler::WaitTree::Assign(const std::vector<std::int16_t>& waits) {
-    size_ = waits.size();
+void Scheduler::WaitTree::Clear() {
+    waits_.clear();
+    built_ = false;
+}
+
+void Scheduler::WaitTree::Build() {
     leaves_ = 1;
-    while (leaves_ < size_)
+    while (leaves_ < waits_.size())
         leaves_ *= 2;
-    waits_ = waits;
     waits_.resize(leaves_, INT16_MAX);
-    best_.assign(2 * leaves_, 0);
+    best_.resize(2 * leaves_);
     for (std::size_t i = 0; i < leaves_; ++i)
-        best_[leaves_ + i] = i;
+        best_[leaves_ + i] = static_cast<std::uint32_t>(i);
     for (std::size_t node = leaves_ - 1; node >= 1; --node)
         best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+    built_ = true;
 }
 
 void Scheduler::WaitTree::Set(std::size_t index, std::int16_t wait) {
+    if (!built_)
+        Build();
     waits_[index] = wait;
     for (std::size_t node = (leaves_ + index) / 2; node >= 1; node /= 2)
         best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+}
+
+std::size_t Scheduler::WaitTree::Smallest() {
+    if (!built_)
+        Build();
+    return best_[1];
 }
 
 void Scheduler::SetRefTimeNow() {
@@ -130,8 +142,7 @@ void Scheduler::DoFullReordering() {
 void Scheduler::JudgeAll() {
     secondsToRun_ = kIdle;
     const std::size_t count = list_.size();
-    std::vector<std::int16_t> waits;
-    waits.reserve(count);
+    waits_.Clear();
     waitIds_.clear();
     waitIds_.reserve(count);
     cache_.Resize(count);
@@ -139,14 +150,13 @@ void Scheduler::JudgeAll() {
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
         const std::int16_t q = Judge(id, list_.at(i), i);
-        waits.push_back(q);
+        waits_.Append(q);
         waitIds_.push_back(id);
         if (q < secondsToRun_) {
             nextTask_ = id;
             secondsToRun_ = q;
         }
     }
-    waits_.Assign(waits);
     if (list_.size() == count)
         judgedAt_ = snapshot_.now;
     else

@@ -73,24 +73,26 @@ public:
     const FailureReasons& failureReasons() const { return failureReasons_; }
 
     // The smallest wait of the list and the first position that has it, kept up to date one
-    // position at a time.
+    // position at a time. Its tree is built on first use after a pass, which only a catch-up
+    // needs.
     class WaitTree {
     public:
-        void Assign(const std::vector<std::int16_t>& waits);
+        void Clear();
+        void Append(std::int16_t wait) { waits_.push_back(wait); }
         void Set(std::size_t index, std::int16_t wait);
-        std::size_t size() const { return size_; }
-        // Valid when size() > 0.
-        std::size_t Smallest() const { return best_[1]; }
+        // Valid when a wait was appended.
+        std::size_t Smallest();
         std::int16_t wait(std::size_t index) const { return waits_[index]; }
 
     private:
-        std::size_t Better(std::size_t left, std::size_t right) const {
+        void Build();
+        std::uint32_t Better(std::uint32_t left, std::uint32_t right) const {
             return waits_[right] < waits_[left] ? right : left;
         }
-        std::size_t size_ = 0;
+        bool built_ = false;
         std::size_t leaves_ = 1;
         std::vector<std::int16_t> waits_;
-        std::vector<std::size_t> best_;
+        std::vector<std::uint32_t> best_;
     };
 
 private:
