@@ -116,7 +116,8 @@ bool Scheduler::ClockJumped() {
 std::int16_t Scheduler::Judge(EntryId id, const TaskView& entry, std::size_t slot) {
     try {
         const std::int16_t q = cache_.GetSecondsToRun(slot, entry, snapshot_);
-        unjudgeable_.erase(id);
+        if (!unjudgeable_.empty())
+            unjudgeable_.erase(id);
         return q;
     } catch (const Error& error) {
         notifier_.ReportError(error);
