@@ -85,6 +85,8 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     legend_->setObjectName(QStringLiteral("Label1"));
     legend_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     legend_->setWordWrap(true);
+    // No indent beside the border: the design measured its text to the border.
+    legend_->setIndent(0);
     const int legendWidth = Pixels(7095);
     const int legendHeight = std::max(Pixels(255), legend_->heightForWidth(legendWidth));
     legend_->setGeometry(Pixels(120), Pixels(2040), legendWidth, legendHeight);
