@@ -121,18 +121,24 @@ TEST(CatchUp, RunsWhatThePlainLoopRunsInItsOrder) {
     const char* schedules[] = {"Every 15 Minutes", "Hourly", "Daily", "Weekly", "Every week"};
     const char* runDays[] = {"", "", "", "Monday", "Monday,Friday"};
     std::mt19937 random(14);
-    for (int round = 0; round < 60; ++round) {
+    std::size_t runs = 0;
+    // A few seconds before 10:00, so that tasks fall due while the loop runs and the clock moves.
+    const core::Moment start = kStart - 3s;
+    const char* nearTimes[] = {"9:59AM", "10:00AM", "10:01AM"};
+    for (int round = 0; round < 200; ++round) {
         std::vector<core::TaskEntry> entries;
         const int count = 5 + static_cast<int>(random() % 60);
         for (int i = 0; i < count; ++i) {
             const std::size_t kind = random() % 5;
             const int hour = 9 + static_cast<int>(random() % 3); // 9, 10 or 11 o'clock
             const int minute = static_cast<int>(random() % 60);
+            std::string runTime = std::to_string(hour) + ":" + std::to_string(minute) + "AM";
+            if (random() % 2 == 0)
+                runTime = nearTimes[random() % 3];
             std::string lastRun;
-            if (random() % 3 == 0)
-                lastRun = core::DefaultText(kStart - std::chrono::minutes(random() % 200));
-            entries.push_back({"Task " + std::to_string(i), schedules[kind], runDays[kind],
-                               std::to_string(hour) + ":" + std::to_string(minute) + "AM",
+            if (random() % 3 == 0) // within the last hour or so, to the second
+                lastRun = core::DefaultText(start - std::chrono::seconds(random() % 4000));
+            entries.push_back({"Task " + std::to_string(i), schedules[kind], runDays[kind], runTime,
                                "Message", std::to_string(i), lastRun, "New"});
         }
         const unsigned every = 1 + random() % 4;
@@ -141,9 +147,10 @@ TEST(CatchUp, RunsWhatThePlainLoopRunsInItsOrder) {
             return moves && runs % every == 0;
         };
         // Started one second before, as the program's first tick is.
-        const std::vector<std::string> expected = PlainCatchUp(entries, kStart + 1s, secondPasses);
+        const std::vector<std::string> expected = PlainCatchUp(entries, start + 1s, secondPasses);
 
         Harness h;
+        h.clock.SetNow(start);
         for (const core::TaskEntry& entry : entries)
             h.list.InsertTask(entry);
         h.runs.afterRun = [&h, &secondPasses](std::size_t runs) {
@@ -152,7 +159,9 @@ TEST(CatchUp, RunsWhatThePlainLoopRunsInItsOrder) {
         };
         h.Start();
         ASSERT_EQ(h.runs.posted, expected) << "round " << round;
+        runs += expected.size();
     }
+    EXPECT_GT(runs, 300u) << "most rounds ran a catch-up";
 }
 
 TEST(CatchUp, AStopBetweenRunsEndsTheLoopAndKeepsTheUsersChoice) {
