@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -61,17 +62,20 @@ private:
     int fd_;
 };
 
+// Read straight into the buffer the list keeps; a file that grows meanwhile is read to its end.
 std::string ReadWholeFile(const std::filesystem::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw ErrnoError(errno, path);
-    std::string bytes;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
+    const std::size_t expected =
+        ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::string bytes(expected + 1, '\0');
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -79,8 +83,9 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
+    bytes.resize(done);
     return bytes;
 }
 
@@ -268,10 +273,57 @@ std::string SerializeTaskList(const TaskList& list) {
     return bytes;
 }
 
+std::filesystem::path TaskFile::Target() const {
+    // Through a symbolic link the target is replaced, so that the link stays.
+    std::filesystem::path target = path_;
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
+        const auto pointed = std::filesystem::read_symlink(target, linkError);
+        if (linkError)
+            break;
+        target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
+    }
+    return target;
+}
+
 std::filesystem::path TaskFile::backupPath() const {
-    auto backup = path_;
+    auto backup = Target();
     backup += ".bak";
     return backup;
+}
+
+namespace {
+
+// The name mkostemp gives a temporary for a file: its name, a dot and six of these.
+bool IsTemporaryName(std::string_view name, std::string_view fileName) {
+    constexpr std::string_view kAlphabet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (name.size() != fileName.size() + 7 || name.substr(0, fileName.size()) != fileName ||
+        name[fileName.size()] != '.')
+        return false;
+    return name.substr(fileName.size() + 1).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+} // namespace
+
+void TaskFile::RemoveLeftoverTemporaries() const {
+    const std::filesystem::path target = Target();
+    const auto folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string fileName = target.filename().string();
+    DIR* const dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, fileName))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
@@ -291,13 +343,25 @@ TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
 
 void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
     try {
-        std::string bytes = ReadWholeFile(path_);
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(path_);
+        } catch (const Error& error) {
+            struct stat st {};
+            if (error.number == kFileNotFound || ::stat(path_.c_str(), &st) != 0)
+                throw;
+            // It is there but cannot be read: its bytes must outlive the save.
+            backup_ = Backup::MoveAside;
+            throw Error(error.number, error.source,
+                        error.description + ". Quibex keeps the file as " + backupPath().string() +
+                            " when it saves the task list");
+        }
         try {
             // The list keeps the bytes, and its texts refer to them.
             if (ReadTaskList(list.KeepBytes(std::move(bytes)), list) == TaskFileContent::PartUnread)
-                keepBeforeSave_ = true;
+                backup_ = Backup::Copy;
         } catch (const Error&) {
-            keepBeforeSave_ = true;
+            backup_ = Backup::Copy;
             throw;
         }
     } catch (const Error& error) {
@@ -309,15 +373,7 @@ void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
 }
 
 void TaskFile::Save(const TaskList& list) {
-    // Through a symbolic link the target is replaced, so that the link stays.
-    std::filesystem::path target = path_;
-    std::error_code linkError;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
-        const auto pointed = std::filesystem::read_symlink(target, linkError);
-        if (linkError)
-            break;
-        target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
-    }
+    const std::filesystem::path target = Target();
     const auto folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (layout_ == Layout::Installed)
@@ -333,6 +389,9 @@ void TaskFile::Save(const TaskList& list) {
         mode_t mode = 0;
         if (::stat(target.c_str(), &old) == 0) {
             mode = old.st_mode & 07777;
+            // The new list is the user's to read again, also where the old file was not.
+            if (backup_ == Backup::MoveAside)
+                mode |= S_IRUSR | S_IWUSR;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
@@ -344,12 +403,21 @@ void TaskFile::Save(const TaskList& list) {
             throw ErrnoError(errno, temporary);
         if (::close(fd.release()) != 0)
             throw ErrnoError(errno, temporary);
-        if (keepBeforeSave_ && std::filesystem::exists(path_)) {
+        const auto backup = backupPath();
+        if (backup_ == Backup::Copy && std::filesystem::exists(target)) {
             std::error_code ec;
-            std::filesystem::copy_file(path_, backupPath(),
+            std::filesystem::copy_file(target, backup,
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec)
-                throw ErrnoError(ec.value(), backupPath());
+                throw ErrnoError(ec.value(), backup);
+        } else if (backup_ == Backup::MoveAside) {
+            // A second name for the old bytes keeps a file at the path all along; where that is
+            // not allowed (not ours, a folder), the file itself moves aside.
+            if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+                throw ErrnoError(errno, backup);
+            if (::link(target.c_str(), backup.c_str()) != 0 &&
+                ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
+                throw ErrnoError(errno, backup);
         }
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw ErrnoError(errno, path_);
@@ -357,7 +425,7 @@ void TaskFile::Save(const TaskList& list) {
         ::unlink(temporary.c_str());
         throw;
     }
-    keepBeforeSave_ = false;
+    backup_ = Backup::None;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
