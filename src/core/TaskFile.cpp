@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -219,12 +220,14 @@ std::vector<std::string_view> Pieces(const TaskList& list, const std::string& co
         else
             pieces.push_back(piece);
     };
+    const std::less_equal<const char*> notAfter;
+    const char* const keptEnd = kept.data() + kept.size();
     const auto line = [&](std::string_view text) {
         add(text);
         // The kept bytes' own line end, where it is the one we write.
         const char* const after = text.data() + text.size();
-        if (!kept.empty() && after >= kept.data() && after + 2 <= kept.data() + kept.size() &&
-            after[0] == '\r' && after[1] == '\n')
+        if (!kept.empty() && notAfter(kept.data(), after) && notAfter(after, keptEnd) &&
+            keptEnd - after >= 2 && after[0] == '\r' && after[1] == '\n')
             add(std::string_view(after, 2));
         else
             add(kLineEnd);
@@ -232,6 +235,10 @@ std::vector<std::string_view> Pieces(const TaskList& list, const std::string& co
     line(kTaskFileHeader);
     line(count);
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (const auto block = list.keptBlock(i, kLineEnd)) {
+            add(*block);
+            continue;
+        }
         const TaskView entry = list.at(i);
         for (int field = 0; field < kFieldCount; ++field)
             line(FieldAt(entry, field));

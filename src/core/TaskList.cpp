@@ -35,6 +35,21 @@ TaskView TaskList::ViewOf(const Item& item) const {
     return view;
 }
 
+std::optional<std::string_view> TaskList::keptBlock(std::size_t index,
+                                                    std::string_view lineEnd) const {
+    const Item& item = items_[index];
+    if (item.ownMask != 0)
+        return std::nullopt;
+    const std::string_view bytes = bytes_;
+    std::size_t at = item.places[0].begin;
+    for (const Place place : item.places) {
+        if (place.begin != at || bytes.substr(at + place.size, lineEnd.size()) != lineEnd)
+            return std::nullopt;
+        at += place.size + lineEnd.size();
+    }
+    return bytes.substr(item.places[0].begin, at - item.places[0].begin);
+}
+
 void TaskList::SetText(Item& item, int field, std::string text) {
     if (!item.own)
         item.own = std::make_unique<std::array<std::string, kFieldCount>>();
