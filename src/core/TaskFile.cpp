@@ -1,7 +1,9 @@
 #include "TaskFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,20 +94,50 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The LFs among 64 bytes, one bit each.
+std::uint64_t LineFeeds(const char* block) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf))))
+                << (16 * part);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
+    return mask;
+#endif
+}
+
+// std::popcount is a library call on the base x86-64 instruction set.
+int BitCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
 // Lines end at LF; a CR before it belongs to the line end. A hand-made file with LF-only ends
-// reads the same; a last line without any end still counts. The line ends are found 16 bytes
-// at a time, since the scan is most of what a load costs.
+// reads the same; a last line without any end still counts. The scan is most of what a load
+// costs, so the LFs are found 64 bytes at a time and written out without a branch per line.
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes)
-        : next_(bytes.data()), block_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+        : next_(bytes.data()), scan_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
     bool AtEnd() const { return next_ == end_; }
 
     std::string_view Next() {
         if (next_ == end_)
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
-        const char* const lineEnd = FindLineEnd();
+        if (head_ == tail_)
+            Refill();
+        const char* const lineEnd = head_ < tail_ ? found_[head_++] : end_;
         std::string_view line(next_, static_cast<std::size_t>(lineEnd - next_));
         next_ = lineEnd == end_ ? end_ : lineEnd + 1;
         if (!line.empty() && line.back() == '\r')
@@ -114,39 +146,45 @@ public:
     }
 
 private:
-    // The next LF at or after next_, or end_.
-    const char* FindLineEnd() {
-#if defined(__SSE2__)
-        for (;;) {
-            while (mask_ != 0) {
-                const char* const found = block_ + __builtin_ctz(mask_);
-                mask_ &= mask_ - 1;
-                if (found >= next_)
-                    return found;
+    static constexpr int kBlock = 64;
+    static constexpr int kEnough = 32;
+
+    // The LFs of the next blocks, until there are enough or the bytes end.
+    void Refill() {
+        head_ = tail_ = 0;
+        while (tail_ < kEnough && scan_ != end_) {
+            std::uint64_t mask = 0;
+            if (end_ - scan_ >= kBlock) {
+                mask = LineFeeds(scan_);
+            } else {
+                char last[kBlock] = {};
+                std::memcpy(last, scan_, static_cast<std::size_t>(end_ - scan_));
+                mask = LineFeeds(last);
             }
-            if (end_ - block_ < 32)
-                break;
-            block_ += scanned_;
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
-            mask_ = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-            scanned_ = 16;
+            const int count = BitCount(mask);
+            // Eight places are written whatever the count; most blocks hold fewer LFs.
+            const char** const out = found_ + tail_;
+            for (int k = 0; k < 8; ++k) {
+                out[k] = scan_ + std::countr_zero(mask);
+                mask &= mask - 1;
+            }
+            for (int k = 8; k < count; ++k) {
+                out[k] = scan_ + std::countr_zero(mask);
+                mask &= mask - 1;
+            }
+            tail_ += count;
+            scan_ += std::min<std::ptrdiff_t>(kBlock, end_ - scan_);
         }
-        const char* const from = std::max(next_, block_ + scanned_);
-        const void* const found = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
-        return found ? static_cast<const char*>(found) : end_;
-#else
-        const void* const found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
-        return found ? static_cast<const char*>(found) : end_;
-#endif
     }
 
     const char* next_;
-    // The 16 bytes last scanned start here; mask_ holds their LFs not yet handed out.
-    const char* block_;
+    // Where the search for LFs goes on.
+    const char* scan_;
     const char* end_;
-    unsigned mask_ = 0;
-    std::ptrdiff_t scanned_ = 0;
+    // The LFs found and not yet handed out: found_[head_] up to found_[tail_].
+    const char* found_[kEnough + kBlock + 8];
+    int head_ = 0;
+    int tail_ = 0;
 };
 
 // A 16-bit whole number: 0 or less counts no entries.
@@ -340,9 +378,16 @@ TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
+        // Field by field in the order of the file, without a switch per line.
         TaskView entry;
-        for (int field = 0; field < kFieldCount; ++field)
-            FieldAt(entry, field) = reader.Next();
+        entry.name = reader.Next();
+        entry.schedule = reader.Next();
+        entry.runDay = reader.Next();
+        entry.runTime = reader.Next();
+        entry.type = reader.Next();
+        entry.detail = reader.Next();
+        entry.lastRun = reader.Next();
+        entry.status = reader.Next();
         list.InsertTask(entry);
     }
     return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::PartUnread;

@@ -66,8 +66,11 @@ void TaskList::Append(TaskView entry) {
     const std::less_equal<const char*> notAfter;
     const char* const begin = bytes_.data();
     const char* const end = begin + bytes_.size();
+    const std::string_view texts[kFieldCount] = {entry.name,    entry.schedule, entry.runDay,
+                                                 entry.runTime, entry.type,     entry.detail,
+                                                 entry.lastRun, entry.status};
     for (int field = 0; field < kFieldCount; ++field) {
-        const std::string_view text = FieldAt(entry, field);
+        const std::string_view text = texts[field];
         if (!bytes_.empty() && notAfter(begin, text.data()) &&
             notAfter(text.data() + text.size(), end) &&
             bytes_.size() <= std::numeric_limits<std::uint32_t>::max())
