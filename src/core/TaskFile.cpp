@@ -273,7 +273,7 @@ std::vector<std::string_view> Pieces(const TaskList& list, const std::string& co
     line(kTaskFileHeader);
     line(count);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (const auto block = list.keptBlock(i, kLineEnd)) {
+        if (const auto block = list.keptBlock(i)) {
             add(*block);
             continue;
         }

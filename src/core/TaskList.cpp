@@ -35,19 +35,20 @@ TaskView TaskList::ViewOf(const Item& item) const {
     return view;
 }
 
-std::optional<std::string_view> TaskList::keptBlock(std::size_t index,
-                                                    std::string_view lineEnd) const {
+std::optional<std::string_view> TaskList::keptBlock(std::size_t index) const {
     const Item& item = items_[index];
     if (item.ownMask != 0)
         return std::nullopt;
-    const std::string_view bytes = bytes_;
+    const char* const bytes = bytes_.data();
+    const std::size_t size = bytes_.size();
     std::size_t at = item.places[0].begin;
     for (const Place place : item.places) {
-        if (place.begin != at || bytes.substr(at + place.size, lineEnd.size()) != lineEnd)
+        const std::size_t end = at + place.size;
+        if (place.begin != at || end + 2 > size || bytes[end] != '\r' || bytes[end + 1] != '\n')
             return std::nullopt;
-        at += place.size + lineEnd.size();
+        at = end + 2;
     }
-    return bytes.substr(item.places[0].begin, at - item.places[0].begin);
+    return std::string_view(bytes + item.places[0].begin, at - item.places[0].begin);
 }
 
 void TaskList::SetText(Item& item, int field, std::string text) {
