@@ -24,7 +24,7 @@ cp "$build/src/app/quibex" "$build/src/app/Quibex.HLP" "$work/program/"
 printf '%s\r\n' 'Quibex (Version 1.0)' 5 \
   'Backup' 'Weekly' "$day" '11:30PM' 'Program' 'rsync -a ~/work /backup' '12/18/2026 11:30:00 PM' 'Successful' \
   'Stand-up' 'Every week' 'Monday,Wednesday,Friday' '9:45AM' 'Message' 'Stand-up in 15 minutes' '12/18/2026 9:45:00 AM' 'Successful' \
-  'Save work' 'Every 15 minutes' '' '12:00AM' 'Keyboard' $'Editor\x01^s' '' 'New' \
+  'Save work' 'Every 15 Minutes' '' '12:00AM' 'Keyboard' $'Editor\x01^s' '' 'New' \
   'Rent' 'Every month' '1st' '8:00AM' 'Message' 'Pay the rent' '12/1/2026 8:00:00 AM' 'Skipped' \
   'Reports' 'Yearly' 'December 31' '6:00PM' 'Program' 'make-reports --year' '' 'New' \
   >"$work/program/quibex.task"

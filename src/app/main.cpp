@@ -53,41 +53,42 @@ int main(int, char* argv[]) {
     QApplication::setWindowIcon(ui::ProgramIcon());
     app::TerminationSignals terminationSignals;
 
-    ui::MainWindow* frmMain = nullptr;
-    platform::QtNotifier notifier([&frmMain] { return frmMain; });
+    ui::MainWindow* mainWindow = nullptr;
+    platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
     core::TaskList list(notifier);
     core::TaskFile taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     ui::MessageCenter messages(clock, notifier);
     platform::DesktopTaskActions actions(messages);
-    platform::QtTimer timTimer([&frmMain] {
-        if (frmMain)
-            frmMain->Tick();
+    platform::QtTimer schedulingTimer([&mainWindow] {
+        if (mainWindow)
+            mainWindow->Tick();
     });
 
-    ui::MainWindow window({list, taskFile, settings, clock, timTimer, notifier, actions, messages});
-    frmMain = &window;
+    ui::MainWindow window(
+        {list, taskFile, settings, clock, schedulingTimer, notifier, actions, messages});
+    mainWindow = &window;
 
     // The other windows: created on first use, kept hidden in between, gone with the program.
     platform::HelpViewer help;
     notifier.setHelpOpener([&help](const std::string& helpFile, std::int32_t context) {
         help.WinHelp(QApplication::activeModalWidget(), helpFile, core::kHelpContext, context);
     });
-    std::unique_ptr<ui::TaskEditorDialog> frmSchedule;
+    std::unique_ptr<ui::TaskEditorDialog> taskEditor;
     // A child of the editor: it must go first.
-    std::unique_ptr<ui::KeyRecorderWindow> frmRecorder;
+    std::unique_ptr<ui::KeyRecorderWindow> keyRecorder;
     const auto editor = [&]() -> ui::TaskEditorDialog& {
-        if (!frmSchedule) {
-            frmSchedule = std::make_unique<ui::TaskEditorDialog>(list, window.scheduler(), clock,
-                                                                 notifier, &window);
-            frmSchedule->setRecordKeys([&](QWidget* owner) {
-                if (!frmRecorder)
-                    frmRecorder = std::make_unique<ui::KeyRecorderWindow>(help, owner);
-                return frmRecorder->Record(owner);
+        if (!taskEditor) {
+            taskEditor = std::make_unique<ui::TaskEditorDialog>(list, window.scheduler(), clock,
+                                                                notifier, &window);
+            taskEditor->setRecordKeys([&](QWidget* owner) {
+                if (!keyRecorder)
+                    keyRecorder = std::make_unique<ui::KeyRecorderWindow>(help, owner);
+                return keyRecorder->Record(owner);
             });
         }
-        return *frmSchedule;
+        return *taskEditor;
     };
     window.openNewTaskEditor = [&] {
         editor().NewTask();
@@ -103,8 +104,8 @@ int main(int, char* argv[]) {
     window.showHelp = [&] { help.WinHelp(&window, "Quibex.HLP", core::kHelpFinder, 0); };
 
     // The program ends with the main window, whatever other windows are open.
-    QObject::connect(&window, &ui::MainWindow::closed, &app, [&timTimer] {
-        timTimer.stop();
+    QObject::connect(&window, &ui::MainWindow::closed, &app, [&schedulingTimer] {
+        schedulingTimer.stop();
         QCoreApplication::quit();
     });
     QObject::connect(&terminationSignals, &app::TerminationSignals::received, &window,

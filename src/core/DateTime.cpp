@@ -1,6 +1,6 @@
 #include "DateTime.h"
 
-#include "TaskEditorRules.h"
+#include "TextNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -45,8 +45,6 @@ public:
 
     bool AtEnd() const { return text_.empty(); }
 
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 private:
     std::string_view text_;
 };
@@ -84,9 +82,9 @@ year_month_day DateFrom(int y, int m, int d) {
 // the editor stores reads as the time it shows; -1 when it is not numeric. Plain digits, by far
 // the most common, go first.
 int RunTimeNumber(std::string_view text) {
-    if (text.size() == 1 && TextReader::IsDigit(text[0]))
+    if (text.size() == 1 && IsDigit(text[0]))
         return text[0] - '0';
-    if (text.size() == 2 && TextReader::IsDigit(text[0]) && TextReader::IsDigit(text[1]))
+    if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1]))
         return (text[0] - '0') * 10 + (text[1] - '0');
     const auto value = WholeNumberValue(text);
     return value && *value >= 0 ? static_cast<int>(std::min<std::int32_t>(*value, 99)) : -1;

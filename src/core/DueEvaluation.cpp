@@ -2,7 +2,7 @@
 
 #include "DateTime.h"
 #include "Error.h"
-#include "TaskEditorRules.h"
+#include "ScheduleKind.h"
 
 #include <array>
 #include <cstdint>
@@ -39,68 +39,31 @@ bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
-enum class Schedule {
-    Every15Minutes,
-    Hourly,
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly,
-    EveryWeek,
-    EveryMonth,
-    Other
-};
-
-// Exactly, with case; the length picks the candidates so that one pass over a long list does not
-// compare every schedule text with all eight.
-Schedule ScheduleOf(std::string_view text) {
-    switch (text.size()) {
-    case 16:
-        return text == kEvery15Minutes ? Schedule::Every15Minutes : Schedule::Other;
-    case 6:
-        if (text == kHourly)
-            return Schedule::Hourly;
-        if (text == kWeekly)
-            return Schedule::Weekly;
-        return text == kYearly ? Schedule::Yearly : Schedule::Other;
-    case 5:
-        return text == kDaily ? Schedule::Daily : Schedule::Other;
-    case 7:
-        return text == kMonthly ? Schedule::Monthly : Schedule::Other;
-    case 10:
-        return text == kEveryWeek ? Schedule::EveryWeek : Schedule::Other;
-    case 11:
-        return text == kEveryMonth ? Schedule::EveryMonth : Schedule::Other;
-    default:
-        return Schedule::Other;
-    }
-}
-
 class Judgement {
 public:
     Judgement(const TaskEntry& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleOf(entry.schedule)),
-          now_(snapshot.dtmNow), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleKindOf(entry.schedule)),
+          now_(snapshot.now), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
-        switch (schedule_) {
-        case Schedule::Every15Minutes:
+        if (!schedule_)
+            return kNotDue;
+        switch (*schedule_) {
+        case ScheduleKind::Every15Minutes:
             return time_ < runTime_ ? SecondsUntilRunTime() : 0;
-        case Schedule::Hourly:
-        case Schedule::Daily:
+        case ScheduleKind::Hourly:
+        case ScheduleKind::Daily:
             return WindowRule();
-        case Schedule::Weekly:
+        case ScheduleKind::Weekly:
             return entry_.runDay == TodaysName() ? WindowRule() : kNotDue;
-        case Schedule::Monthly:
+        case ScheduleKind::Monthly:
             return MonthlyOnItsDay();
-        case Schedule::Yearly:
+        case ScheduleKind::Yearly:
             return YearlyOnItsDay();
-        case Schedule::EveryWeek:
+        case ScheduleKind::EveryWeek:
             return Contains(entry_.runDay, TodaysName()) ? WindowRule() : kNotDue;
-        case Schedule::EveryMonth:
+        case ScheduleKind::EveryMonth:
             return EveryMonthOnItsDay();
-        case Schedule::Other:
-            break;
         }
         return kNotDue;
     }
@@ -112,39 +75,39 @@ public:
         const std::int64_t secondsSince = DateDiff(DateUnit::Second, lastRun, now_);
         const std::int64_t minutesSince = DateDiff(DateUnit::Minute, lastRun, now_);
 
-        switch (schedule_) {
-        case Schedule::Every15Minutes:
+        if (!schedule_)
+            return kNotDue;
+        switch (*schedule_) {
+        case ScheduleKind::Every15Minutes:
             if ((sameDate || yesterday) && minutesSince <= 15)
                 return Saturated(900 - secondsSince);
             if (yesterday && time_ < runTime_)
                 return SecondsUntilRunTime();
             return 0;
-        case Schedule::Hourly:
+        case ScheduleKind::Hourly:
             if (sameDate)
                 return minutesSince <= kWindowMinutes ? Saturated(3600 - secondsSince) : 0;
             if (yesterday)
                 return minutesSince < kWindowMinutes ? Saturated(3600 - secondsSince)
                                                      : WindowRule();
             return 0;
-        case Schedule::Daily:
+        case ScheduleKind::Daily:
             if (!sameDate)
                 return WindowRule();
             if (time_ < runTime_ && DateDiff(DateUnit::Hour, time_, runTime_) < 1)
                 return Saturated(3600 - secondsSince);
             return kNotDue;
-        case Schedule::Weekly:
-            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.intWeekday)
+        case ScheduleKind::Weekly:
+            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.weekday)
                 return kNotDue;
             return WindowRule();
-        case Schedule::Monthly:
+        case ScheduleKind::Monthly:
             return sameDate ? kNotDue : MonthlyOnItsDay();
-        case Schedule::Yearly:
+        case ScheduleKind::Yearly:
             return sameDate ? kNotDue : YearlyOnItsDay();
-        case Schedule::EveryWeek:
-        case Schedule::EveryMonth:
+        case ScheduleKind::EveryWeek:
+        case ScheduleKind::EveryMonth:
             return sameDate ? kNotDue : NeverRun();
-        case Schedule::Other:
-            break;
         }
         return kNotDue;
     }
@@ -165,18 +128,14 @@ private:
     std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
 
     std::int16_t MonthlyOnItsDay() const {
-        const std::string& runDay = entry_.runDay;
-        const std::string_view number =
-            std::string_view(runDay).substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2);
-        // Read as the editor reads the ordinal, so both agree on the day.
-        const auto day = WholeNumberValue(number);
+        const auto day = MonthlyRunDayNumber(entry_.runDay);
         if (!day)
-            ThrowUnreadable("Monthly run day", runDay, "a day of the month");
-        return *day == snapshot_.intDay ? WindowRule() : kNotDue;
+            ThrowUnreadable("Monthly run day", entry_.runDay, "a day of the month");
+        return *day == snapshot_.day ? WindowRule() : kNotDue;
     }
 
     std::int16_t YearlyOnItsDay() const {
-        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.intYear);
+        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.year);
         if (!date) {
             // February 29 outside a leap year: not due this year, like "31st" in a short month.
             if (ReadMonthAndDay(entry_.runDay, kLeapYear))
@@ -187,17 +146,17 @@ private:
     }
 
     std::int16_t EveryMonthOnItsDay() const {
-        const int day = snapshot_.intDay;
+        const int day = snapshot_.day;
         std::string_view token;
         if (day == 1)
-            token = "1st";
+            token = kFirstDayToken;
         else if (day == 15)
-            token = "15th";
+            token = kFifteenthDayToken;
         else if (day > 27 &&
                  static_cast<unsigned>(
-                     CalendarDateOf(MakeMoment(snapshot_.intYear, snapshot_.intMonth, day + 1))
-                         .day()) != static_cast<unsigned>(day + 1))
-            token = "Last day";
+                     CalendarDateOf(MakeMoment(snapshot_.year, snapshot_.month, day + 1)).day()) !=
+                     static_cast<unsigned>(day + 1))
+            token = kLastDayToken;
         else
             return kNotDue;
         return Contains(entry_.runDay, token) ? WindowRule() : kNotDue;
@@ -205,7 +164,7 @@ private:
 
     const TaskEntry& entry_;
     const ClockSnapshot& snapshot_;
-    Schedule schedule_;
+    std::optional<ScheduleKind> schedule_;
     Moment now_;
     local_days today_;
     TimeOfDay time_;

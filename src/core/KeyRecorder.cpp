@@ -12,23 +12,23 @@ std::string CodeCharacter(int code) {
     return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
 }
 
-std::string_view NamedKey(int intKeyCode) {
-    switch (intKeyCode) {
-    case 33:
+std::string_view NamedKey(int keyCode) {
+    switch (keyCode) {
+    case kVkPageUp:
         return "{PGUP}";
-    case 34:
+    case kVkPageDown:
         return "{PGDN}";
-    case 35:
+    case kVkEnd:
         return "{END}";
-    case 36:
+    case kVkHome:
         return "{HOME}";
-    case 37:
+    case kVkLeft:
         return "{LEFT}";
-    case 38:
+    case kVkUp:
         return "{UP}";
-    case 39:
+    case kVkRight:
         return "{RIGHT}";
-    case 40:
+    case kVkDown:
         return "{DOWN}";
     default:
         return {};
@@ -40,16 +40,16 @@ std::string_view NamedKey(int intKeyCode) {
 // (Pause, Caps Lock, F16), else nothing, since no sequence can send it.
 std::string CodeKey(int code) {
     switch (code) {
-    case 8: // Backspace, Tab, Enter and Escape: the parser reads their code characters
-    case 9:
-    case 13:
-    case 27:
+    case kVkBackspace: // the parser reads their code characters
+    case kVkTab:
+    case kVkEnter:
+    case kVkEscape:
         return CodeCharacter(code);
-    case 19:
+    case kVkPause:
         return "{BREAK}";
-    case 20:
+    case kVkCapsLock:
         return "{CAPSLOCK}";
-    case 127:
+    case kVkF16:
         return "{F16}";
     default:
         break;
@@ -61,20 +61,17 @@ std::string CodeKey(int code) {
     return CodeCharacter(code);
 }
 
-constexpr int kVkF1 = 112;
-constexpr int kVkF12 = 123;
-
 } // namespace
 
-std::string RecordCharacter(int intKeyAscii) {
-    switch (intKeyAscii) {
-    case 8:
+std::string RecordCharacter(int characterCode) {
+    switch (characterCode) {
+    case '\b':
         return "{BACKSPACE}";
-    case 9:
+    case '\t':
         return "{TAB}";
-    case 13:
+    case '\r':
         return "{ENTER}";
-    case 27:
+    case '\x1b':
         return "{ESC}";
     case '%':
     case '(':
@@ -86,48 +83,48 @@ std::string RecordCharacter(int intKeyAscii) {
     case '{':
     case '}':
     case '~':
-        return std::string{'{', static_cast<char>(intKeyAscii), '}'};
+        return std::string{'{', static_cast<char>(characterCode), '}'};
     default:
-        if (intKeyAscii >= 32 && intKeyAscii <= 126)
-            return std::string(1, static_cast<char>(intKeyAscii));
+        if (characterCode >= 32 && characterCode <= 126)
+            return std::string(1, static_cast<char>(characterCode));
         return {};
     }
 }
 
-std::string RecordKeyRelease(int intKeyCode, int intShift) {
+std::string RecordKeyRelease(int keyCode, int shiftState) {
     // Virtual-key codes are bytes; anything else is no key of the keyboard.
-    if (intKeyCode < 0 || intKeyCode > 255)
+    if (keyCode < 0 || keyCode > 255)
         return {};
-    const bool ctrl = (intShift & kCtrlDown) != 0;
-    const bool alt = (intShift & kAltDown) != 0;
+    const bool ctrl = (shiftState & kControlModifier) != 0;
+    const bool alt = (shiftState & kAltModifier) != 0;
     std::string marks;
     if (ctrl)
         marks += '^';
     if (alt)
         marks += '%';
 
-    switch (intKeyCode) {
-    case 16: // Shift, Ctrl and Alt themselves
-    case 17:
-    case 18:
+    switch (keyCode) {
+    case kVkShift: // the modifier keys themselves
+    case kVkControl:
+    case kVkAlt:
         return {};
-    case 45:
+    case kVkInsert:
         return "{INSERT}";
-    case 46:
+    case kVkDelete:
         return "{DEL}";
     default:
         break;
     }
-    if (const std::string_view name = NamedKey(intKeyCode); !name.empty())
+    if (const std::string_view name = NamedKey(keyCode); !name.empty())
         return marks + std::string(name);
-    if (intKeyCode >= kVkF1 && intKeyCode <= kVkF12)
-        return marks + "{F" + std::to_string(intKeyCode - kVkF1 + 1) + "}";
+    if (keyCode >= kVkF1 && keyCode <= kVkF12)
+        return marks + "{F" + std::to_string(keyCode - kVkF1 + 1) + "}";
 
     // Every other key shows only in combination, as its code character.
-    const bool blnModifierSeen = ctrl || alt;
-    if (!blnModifierSeen)
+    const bool modifierHeld = ctrl || alt;
+    if (!modifierHeld)
         return {};
-    const std::string key = CodeKey(intKeyCode);
+    const std::string key = CodeKey(keyCode);
     return key.empty() ? std::string() : marks + key;
 }
 

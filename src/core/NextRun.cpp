@@ -3,7 +3,6 @@
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "Error.h"
-#include "TaskEditorRules.h"
 
 #include <algorithm>
 #include <array>
@@ -117,9 +116,9 @@ public:
             }
         } else if (entry.schedule == kEveryMonth) {
             kind_ = Kind::Tokens;
-            first_ = Contains(runDay, "1st");
-            fifteenth_ = Contains(runDay, "15th");
-            lastDay_ = Contains(runDay, "Last day");
+            first_ = Contains(runDay, kFirstDayToken);
+            fifteenth_ = Contains(runDay, kFifteenthDayToken);
+            lastDay_ = Contains(runDay, kLastDayToken);
         } else {
             kind_ = Kind::Never;
         }
@@ -365,14 +364,6 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
 
 std::string RunMomentText(Moment moment) {
     return std::string(WeekdayName(WeekdayNumber(moment))) + " " + DefaultText(moment);
-}
-
-std::optional<int> MonthlyRunDayNumber(std::string_view runDay) {
-    const auto value =
-        WholeNumberValue(runDay.substr(0, runDay.size() < 2 ? 0 : runDay.size() - 2));
-    if (!value)
-        return std::nullopt;
-    return static_cast<int>(*value);
 }
 
 } // namespace core

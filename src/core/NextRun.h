@@ -55,8 +55,4 @@ std::vector<UpcomingRun> UpcomingRuns(const TaskList& list, Moment from, std::si
 // A moment as a run is shown: the weekday, then the default text ("Monday 12/21/2026 9:05:00 AM").
 std::string RunMomentText(Moment moment);
 
-// The day number of a Monthly run day as the due evaluation reads it (the text before its last
-// two characters, "22nd" 22); none when that is no whole number.
-std::optional<int> MonthlyRunDayNumber(std::string_view runDay);
-
 } // namespace core

@@ -27,9 +27,4 @@ std::string AskBeforeRunText(bool checked);
 ViewType ViewTypeFromText(std::string_view text);
 std::string ViewTypeText(ViewType viewType);
 
-// The value of a numeric text: blanks around an optional sign, digits with at most one decimal
-// point (at least one digit), an optional exponent. None for any other text.
-std::optional<double> ReadNumericText(std::string_view text);
-double RoundHalfToEven(double value);
-
 } // namespace core

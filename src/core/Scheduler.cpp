@@ -169,7 +169,7 @@ void Scheduler::RunNextTaskNow() {
             if (!entry)
                 return;
             if (!yes) {
-                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), "Skipped");
+                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), std::string(kStatusSkipped));
                 MarkRun(*id);
                 return;
             }
@@ -194,7 +194,7 @@ void Scheduler::RunNextTaskNow() {
                                       detail.substr(separator + 1), KeyboardOutcome(*id));
         }
         if (type == kProgram || type == kMessage) {
-            list_.SetStatus(*id, "Successful");
+            list_.SetStatus(*id, std::string(kStatusSuccessful));
         }
         nextTask_.reset();
     } catch (const Error& error) {
@@ -214,7 +214,7 @@ void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
     case kInvalidCall:
         if (id && list_.find(*id)) {
             failureReasons_.Record(*id, error.description);
-            list_.SetStatus(*id, "Unsuccessful");
+            list_.SetStatus(*id, std::string(kStatusUnsuccessful));
         }
         break;
     default:
@@ -230,7 +230,7 @@ KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
         if (failure) {
             RecordFailure(id, *failure);
         } else {
-            list_.SetStatus(id, "Successful");
+            list_.SetStatus(id, std::string(kStatusSuccessful));
         }
     };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,13 +49,6 @@ enum class Key : std::uint8_t {
     ScrollLock,
     PrintScreen,
     Help,
-};
-
-// The bits of a stroke's modifiers, as in the recorder's shift state.
-enum KeyModifier : std::uint8_t {
-    kShiftModifier = 1,
-    kControlModifier = 2,
-    kAltModifier = 4,
 };
 
 struct KeyStroke {

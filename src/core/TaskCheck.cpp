@@ -68,25 +68,14 @@ void CheckRunDay(const TaskEntry& entry, std::vector<FieldProblem>& problems) {
         else if (!any)
             problem("run day " + Quoted(runDay) + " names no weekday" + kNeverDue);
     } else if (entry.schedule == kEveryMonth) {
-        const bool any =
-            Contains(runDay, "1st") || Contains(runDay, "15th") || Contains(runDay, "Last day");
+        const bool any = Contains(runDay, kFirstDayToken) || Contains(runDay, kFifteenthDayToken) ||
+                         Contains(runDay, kLastDayToken);
         if (runDay.empty())
             problem("run day is empty: no day is chosen");
         else if (!any)
             problem("run day " + Quoted(runDay) + " names none of 1st, 15th and Last day" +
                     kNeverDue);
     }
-}
-
-bool IsScheduleKind(std::string_view schedule) {
-    constexpr std::array<std::string_view, 8> kinds = {
-        kEvery15Minutes, kHourly, kDaily, kWeekly, kMonthly, kYearly, kEveryWeek, kEveryMonth,
-    };
-    for (const std::string_view kind : kinds) {
-        if (schedule == kind)
-            return true;
-    }
-    return false;
 }
 
 void CheckTypeAndDetail(const TaskEntry& entry, std::vector<FieldProblem>& problems) {
@@ -130,7 +119,7 @@ std::vector<FieldProblem> CheckTask(const TaskEntry& entry) {
     if (!ReadRunTime(entry.runTime))
         problems.push_back(
             {kRunTimeField, "run time " + Quoted(entry.runTime) + " is not a time of day"});
-    if (!IsScheduleKind(entry.schedule))
+    if (!ScheduleKindOf(entry.schedule))
         problems.push_back({kScheduleField, "schedule " + Quoted(entry.schedule) +
                                                 " is none of the eight kinds" + kNeverDue});
     CheckRunDay(entry, problems);

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "TaskEntry.h"
+#include "TextNumbers.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,18 +13,6 @@ namespace core {
 namespace {
 
 constexpr std::string_view kInvalidDate = "Invalid date setting.";
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The text without its last two characters, or none when it is shorter than that.
 std::optional<std::string_view> WithoutLastTwo(std::string_view text) {
@@ -67,63 +56,62 @@ void DecodeRunTime(std::string_view runTime, EditorValues& values) {
         return;
     const std::string_view hour = runTime.substr(0, colon);
     if (IsNumeric(hour))
-        values.txtHH = hour;
+        values.hour = hour;
     if (IsNumeric(*minute))
-        values.txtMM = *minute;
-    values.cboAmPm = runTime.substr(runTime.size() - 2) == "AM" ? 0 : 1;
+        values.minute = *minute;
+    values.amPm = runTime.substr(runTime.size() - 2) == "AM" ? 0 : 1;
 }
 
 void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
     if (entry.type == kProgram) {
         values.type = TypeOption::Program;
-        values.txtCmdLine = entry.detail;
+        values.commandLine = entry.detail;
         return;
     }
     if (entry.type == kMessage) {
         values.type = TypeOption::Message;
-        values.txtMsg = entry.detail;
+        values.message = entry.detail;
         return;
     }
     values.type = TypeOption::Keyboard;
     const auto separator = entry.detail.find(kKeyboardSeparator);
     if (separator == std::string::npos)
         return;
-    values.txtWindow = entry.detail.substr(0, separator);
-    values.txtKeys = entry.detail.substr(separator + 1);
+    values.windowTitle = entry.detail.substr(0, separator);
+    values.keys = entry.detail.substr(separator + 1);
 }
 
 void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
     if (schedule == kEvery15Minutes) {
-        values.schedule = ScheduleOption::Every15Minutes;
+        values.schedule = ScheduleKind::Every15Minutes;
     } else if (schedule == kHourly) {
-        values.schedule = ScheduleOption::Hourly;
+        values.schedule = ScheduleKind::Hourly;
     } else if (schedule == kDaily) {
-        values.schedule = ScheduleOption::Daily;
+        values.schedule = ScheduleKind::Daily;
     } else if (schedule == kWeekly) {
-        values.schedule = ScheduleOption::Weekly;
-        values.cboWeekday = WeekdayIndex(runDay);
+        values.schedule = ScheduleKind::Weekly;
+        values.weeklyDay = WeekdayIndex(runDay);
     } else if (schedule == kMonthly) {
-        values.schedule = ScheduleOption::Monthly;
-        if (const auto number = WithoutLastTwo(runDay))
-            if (const auto day = DayNumber(*number))
-                values.cboDayInMonth = *day - 1;
+        values.schedule = ScheduleKind::Monthly;
+        if (const auto day = MonthlyRunDayNumber(runDay); day && *day >= 1 && *day <= kDayCount)
+            values.monthlyDay = *day - 1;
     } else if (schedule == kYearly) {
-        values.schedule = ScheduleOption::Yearly;
+        values.schedule = ScheduleKind::Yearly;
         const auto blank = runDay.find(' ');
         if (blank == std::string_view::npos)
             return;
-        values.cboMonth = MonthIndex(runDay.substr(0, blank));
+        values.yearlyMonth = MonthIndex(runDay.substr(0, blank));
         if (const auto day = DayNumber(runDay.substr(blank + 1)))
-            values.cboDayInMonth2 = *day - 1;
+            values.yearlyDay = *day - 1;
     } else if (schedule == kEveryWeek) {
-        values.schedule = ScheduleOption::EveryWeek;
+        values.schedule = ScheduleKind::EveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
-            values.chkWeekday[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
+            values.everyWeekDays[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
     } else if (schedule == kEveryMonth) {
-        values.schedule = ScheduleOption::EveryMonth;
-        values.chkDay1 = runDay.find("1st") != std::string_view::npos;
-        values.chkDay15 = runDay.find("15th") != std::string_view::npos;
-        values.chkLastDay = runDay.find("Last day") != std::string_view::npos;
+        values.schedule = ScheduleKind::EveryMonth;
+        values.everyMonthFirst = runDay.find(kFirstDayToken) != std::string_view::npos;
+        values.everyMonthFifteenth = runDay.find(kFifteenthDayToken) != std::string_view::npos;
+        values.everyMonthLast = runDay.find(kLastDayToken) != std::string_view::npos;
     }
 }
 
@@ -157,58 +145,17 @@ std::string DayOrdinal(int day) {
     return std::to_string(day) + suffix;
 }
 
-bool IsNumeric(std::string_view text) {
-    return WholeNumberValue(text).has_value();
-}
-
-std::optional<std::int32_t> WholeNumberValue(std::string_view text) {
-    text = TrimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
-    std::int64_t whole = 0;
-    std::size_t i = 0;
-    bool anyDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        anyDigit = true;
-        whole = std::min(kLimit, whole * 10 + (text[i] - '0'));
-    }
-    std::string_view fraction;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t start = ++i;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i;
-        fraction = text.substr(start, i - start);
-        anyDigit = anyDigit || !fraction.empty();
-    }
-    if (!anyDigit || i != text.size())
-        return std::nullopt;
-
-    if (!fraction.empty() && whole < kLimit) {
-        const bool aboveHalf = fraction.front() > '5' ||
-                               (fraction.front() == '5' &&
-                                fraction.find_first_not_of('0', 1) != std::string_view::npos);
-        const bool half = fraction.front() == '5' && !aboveHalf;
-        if (aboveHalf || (half && whole % 2 == 1))
-            ++whole;
-    }
-    return static_cast<std::int32_t>(negative ? -whole : whole);
-}
-
 void ClearForNewTask(EditorValues& values) {
-    values.txtTask.clear();
-    values.txtCmdLine.clear();
-    values.txtMsg.clear();
-    values.txtKeys.clear();
-    values.txtWindow = kActiveWindow;
+    values.name.clear();
+    values.commandLine.clear();
+    values.message.clear();
+    values.keys.clear();
+    values.windowTitle = kActiveWindow;
 }
 
 void DecodeEntry(const EditorTexts& entry, EditorValues& values) {
     ClearForNewTask(values);
-    values.txtTask = entry.name;
+    values.name = entry.name;
     DecodeDetail(entry, values);
     DecodeRunTime(entry.runTime, values);
     DecodeSchedule(entry.schedule, entry.runDay, values);
@@ -218,98 +165,97 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
                                                         const Clock& clock) {
     EditorTexts texts;
 
-    const auto hour = WholeNumberValue(values.txtHH);
+    const auto hour = WholeNumberValue(values.hour);
     if (!hour || *hour < 0 || *hour > 12)
-        return ScheduleFailure("Invalid hour setting.", EditorControl::txtHH);
-    const auto minute = WholeNumberValue(values.txtMM);
+        return ScheduleFailure("Invalid hour setting.", EditorControl::Hour);
+    const auto minute = WholeNumberValue(values.minute);
     if (!minute || *minute < 0 || *minute > 59)
-        return ScheduleFailure("Invalid minute setting.", EditorControl::txtMM);
-    texts.runTime = values.txtHH + ":" + values.txtMM + ListText(kAmPmTexts, values.cboAmPm);
+        return ScheduleFailure("Invalid minute setting.", EditorControl::Minute);
+    texts.runTime = values.hour + ":" + values.minute + ListText(kAmPmTexts, values.amPm);
 
     switch (values.schedule) {
-    case ScheduleOption::Every15Minutes:
+    case ScheduleKind::Every15Minutes:
         texts.schedule = kEvery15Minutes;
         break;
-    case ScheduleOption::Hourly:
+    case ScheduleKind::Hourly:
         texts.schedule = kHourly;
         break;
-    case ScheduleOption::Daily:
+    case ScheduleKind::Daily:
         texts.schedule = kDaily;
         break;
-    case ScheduleOption::Weekly:
+    case ScheduleKind::Weekly:
         texts.schedule = kWeekly;
-        texts.runDay = ListText(kWeekdayTexts, values.cboWeekday);
+        texts.runDay = ListText(kWeekdayTexts, values.weeklyDay);
         break;
-    case ScheduleOption::Monthly:
+    case ScheduleKind::Monthly:
         texts.schedule = kMonthly;
-        texts.runDay = DayListText(values.cboDayInMonth);
+        texts.runDay = DayListText(values.monthlyDay);
         // An empty day would make an entry that names no day at all.
         if (texts.runDay.empty())
-            return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth);
+            return ScheduleFailure(kInvalidDate, EditorControl::MonthlyDay);
         break;
-    case ScheduleOption::Yearly: {
+    case ScheduleKind::Yearly: {
         const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
-        if (!DateExists(year, values.cboMonth, values.cboDayInMonth2))
-            return ScheduleFailure(kInvalidDate, EditorControl::cboDayInMonth2);
+        if (!DateExists(year, values.yearlyMonth, values.yearlyDay))
+            return ScheduleFailure(kInvalidDate, EditorControl::YearlyDay);
         texts.schedule = kYearly;
         texts.runDay =
-            ListText(kMonthTexts, values.cboMonth) + " " + DayListText(values.cboDayInMonth2);
+            ListText(kMonthTexts, values.yearlyMonth) + " " + DayListText(values.yearlyDay);
         texts.runDay.resize(texts.runDay.size() - 2);
         break;
     }
-    case ScheduleOption::EveryWeek:
+    case ScheduleKind::EveryWeek:
         texts.schedule = kEveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
-            if (values.chkWeekday[i])
+            if (values.everyWeekDays[i])
                 Join(texts.runDay, kWeekdayTexts[i]);
         if (texts.runDay.empty())
             return ScheduleFailure("Please at least select one weekday for every week.",
-                                   EditorControl::optEveryWeek);
+                                   EditorControl::EveryWeek);
         break;
-    case ScheduleOption::EveryMonth:
+    case ScheduleKind::EveryMonth:
         texts.schedule = kEveryMonth;
-        if (values.chkDay1)
-            Join(texts.runDay, "1st");
-        if (values.chkDay15)
-            Join(texts.runDay, "15th");
-        if (values.chkLastDay)
-            Join(texts.runDay, "Last day");
+        if (values.everyMonthFirst)
+            Join(texts.runDay, kFirstDayToken);
+        if (values.everyMonthFifteenth)
+            Join(texts.runDay, kFifteenthDayToken);
+        if (values.everyMonthLast)
+            Join(texts.runDay, kLastDayToken);
         if (texts.runDay.empty())
             return ScheduleFailure("Please at least select one day for every month.",
-                                   EditorControl::optEveryMonth);
+                                   EditorControl::EveryMonth);
         break;
     }
 
-    if (values.txtTask.empty())
-        return DetailsFailure("Please enter a name for this task.", EditorControl::txtTask);
+    if (values.name.empty())
+        return DetailsFailure("Please enter a name for this task.", EditorControl::Name);
 
     switch (values.type) {
     case TypeOption::Program:
-        if (values.txtCmdLine.empty())
+        if (values.commandLine.empty())
             return DetailsFailure("Please enter a command line for this task.",
-                                  EditorControl::txtCmdLine);
+                                  EditorControl::CommandLine);
         texts.type = kProgram;
-        texts.detail = values.txtCmdLine;
+        texts.detail = values.commandLine;
         break;
     case TypeOption::Message:
-        if (values.txtMsg.empty())
-            return DetailsFailure("Please enter a message.", EditorControl::txtMsg);
+        if (values.message.empty())
+            return DetailsFailure("Please enter a message.", EditorControl::Message);
         texts.type = kMessage;
-        texts.detail = values.txtMsg;
+        texts.detail = values.message;
         break;
     case TypeOption::Keyboard:
-        if (values.txtKeys.empty())
-            return DetailsFailure("Please record a key sequence to send.",
-                                  EditorControl::cmdRecord);
-        if (values.txtWindow.empty())
+        if (values.keys.empty())
+            return DetailsFailure("Please record a key sequence to send.", EditorControl::Record);
+        if (values.windowTitle.empty())
             return DetailsFailure("Please specify a window to send the keys to.",
-                                  EditorControl::txtWindow);
+                                  EditorControl::WindowTitle);
         texts.type = kKeyboard;
-        texts.detail = values.txtWindow + kKeyboardSeparator + values.txtKeys;
+        texts.detail = values.windowTitle + kKeyboardSeparator + values.keys;
         break;
     }
 
-    texts.name = values.txtTask;
+    texts.name = values.name;
     return texts;
 }
 

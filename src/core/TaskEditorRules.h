@@ -13,17 +13,7 @@
 
 namespace core {
 
-// The editor's schedule and type options, in the order in which the encoder asks them.
-enum class ScheduleOption {
-    Every15Minutes,
-    Hourly,
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly,
-    EveryWeek,
-    EveryMonth
-};
+// The editor's type options.
 enum class TypeOption { Program, Message, Keyboard };
 
 // The value lists of the editor, filled once and never changed.
@@ -35,35 +25,28 @@ inline constexpr int kDayCount = 31;
 // "1st", "2nd", "3rd", "4th" ... "21st" ... "31st" for the days 1 to 31.
 std::string DayOrdinal(int day);
 
-// Digits with an optional sign and one optional ".", blanks around them allowed; the empty text
-// is not numeric. Independent of the locale.
-bool IsNumeric(std::string_view text);
-// The nearest whole number of a numeric text, a half going to the even neighbour; values beyond
-// the 32-bit range saturate. None when the text is not numeric.
-std::optional<std::int32_t> WholeNumberValue(std::string_view text);
-
 // What the editor's controls hold. A list selection is the entry's position, -1 for none. The
 // defaults are the dialog just after it was created.
 struct EditorValues {
-    std::string txtTask;
+    std::string name;
     TypeOption type = TypeOption::Program;
-    std::string txtCmdLine;
-    std::string txtMsg;
-    std::string txtWindow = std::string(kActiveWindow);
-    std::string txtKeys;
+    std::string commandLine;
+    std::string message;
+    std::string windowTitle = std::string(kActiveWindow);
+    std::string keys;
 
-    std::string txtHH = "12";
-    std::string txtMM = "00";
-    int cboAmPm = 1;
-    ScheduleOption schedule = ScheduleOption::Yearly;
-    int cboWeekday = 0;
-    int cboDayInMonth = 0;
-    int cboDayInMonth2 = 0;
-    int cboMonth = 0;
-    std::array<bool, 7> chkWeekday{}; // Monday ... Sunday
-    bool chkDay1 = false;
-    bool chkDay15 = false;
-    bool chkLastDay = false;
+    std::string hour = "12";
+    std::string minute = "00";
+    int amPm = 1;
+    ScheduleKind schedule = ScheduleKind::Yearly;
+    int weeklyDay = 0;
+    int monthlyDay = 0;
+    int yearlyDay = 0;
+    int yearlyMonth = 0;
+    std::array<bool, 7> everyWeekDays{}; // Monday ... Sunday
+    bool everyMonthFirst = false;
+    bool everyMonthFifteenth = false;
+    bool everyMonthLast = false;
 
     bool operator==(const EditorValues&) const = default;
 };
@@ -82,17 +65,17 @@ struct EditorTexts {
 
 enum class EditorPage { TaskDetails = 0, TaskSchedule = 1 };
 enum class EditorControl {
-    txtHH,
-    txtMM,
-    cboDayInMonth,
-    cboDayInMonth2,
-    optEveryWeek,
-    optEveryMonth,
-    txtTask,
-    txtCmdLine,
-    txtMsg,
-    cmdRecord,
-    txtWindow,
+    Hour,
+    Minute,
+    MonthlyDay,
+    YearlyDay,
+    EveryWeek,
+    EveryMonth,
+    Name,
+    CommandLine,
+    Message,
+    Record,
+    WindowTitle,
 };
 
 // The first check that failed: the warning, the page to show and the control to focus.

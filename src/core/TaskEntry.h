@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScheduleKind.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -78,18 +80,16 @@ inline std::string_view FieldAt(const TaskView& entry, int field) {
     return FieldAt(const_cast<TaskView&>(entry), field);
 }
 
-// The texts of schedule and type, compared exactly with case.
-inline constexpr std::string_view kEvery15Minutes = "Every 15 Minutes";
-inline constexpr std::string_view kHourly = "Hourly";
-inline constexpr std::string_view kDaily = "Daily";
-inline constexpr std::string_view kWeekly = "Weekly";
-inline constexpr std::string_view kMonthly = "Monthly";
-inline constexpr std::string_view kYearly = "Yearly";
-inline constexpr std::string_view kEveryWeek = "Every week";
-inline constexpr std::string_view kEveryMonth = "Every month";
+// The texts of type, compared exactly with case; the schedule's are ScheduleKind's.
 inline constexpr std::string_view kProgram = "Program";
 inline constexpr std::string_view kMessage = "Message";
 inline constexpr std::string_view kKeyboard = "Keyboard";
+
+// The texts of status: a new entry's, and what its last run came to.
+inline constexpr std::string_view kStatusNew = "New";
+inline constexpr std::string_view kStatusSuccessful = "Successful";
+inline constexpr std::string_view kStatusUnsuccessful = "Unsuccessful";
+inline constexpr std::string_view kStatusSkipped = "Skipped";
 
 // A "Keyboard" detail with this title activates no window.
 inline constexpr std::string_view kActiveWindow = "Active Window";

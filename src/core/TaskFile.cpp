@@ -7,7 +7,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -258,15 +257,15 @@ std::vector<std::string_view> Pieces(const TaskList& list, const std::string& co
         else
             pieces.push_back(piece);
     };
-    const std::less_equal<const char*> notAfter;
-    const char* const keptEnd = kept.data() + kept.size();
     const auto line = [&](std::string_view text) {
         add(text);
-        // The kept bytes' own line end, where it is the one we write.
-        const char* const after = text.data() + text.size();
-        if (!kept.empty() && notAfter(kept.data(), after) && notAfter(after, keptEnd) &&
-            keptEnd - after >= 2 && after[0] == '\r' && after[1] == '\n')
-            add(std::string_view(after, 2));
+        // The kept bytes' own line end, where it is the one we write. Compared as addresses,
+        // since the text need not lie in the kept bytes at all.
+        const auto begin = reinterpret_cast<std::uintptr_t>(kept.data());
+        const auto after = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
+        if (!kept.empty() && after >= begin && after - begin + 2 <= kept.size() &&
+            kept.substr(after - begin, 2) == kLineEnd)
+            add(kept.substr(after - begin, 2));
         else
             add(kLineEnd);
     };
@@ -312,8 +311,10 @@ void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesy
 } // namespace
 
 std::string SerializeTaskList(const TaskList& list) {
+    // The pieces point into the count text: it must outlive them.
+    const std::string count = std::to_string(list.size());
     std::string bytes;
-    for (const std::string_view piece : Pieces(list, std::to_string(list.size())))
+    for (const std::string_view piece : Pieces(list, count))
         bytes += piece;
     return bytes;
 }

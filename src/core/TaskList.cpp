@@ -94,7 +94,8 @@ void TaskList::Append(TaskView entry) {
 void TaskList::AddTask(std::string name, std::string schedule, std::string runDay,
                        std::string runTime, std::string type, std::string detail) {
     InsertTask(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
-                         std::move(runTime), std::move(type), std::move(detail), "", "New"});
+                         std::move(runTime), std::move(type), std::move(detail), "",
+                         std::string(kStatusNew)});
 }
 
 void TaskList::InsertTask(TaskView entry) {
@@ -120,7 +121,7 @@ void TaskList::ChangeTask(std::string name, std::string schedule, std::string ru
                                       std::move(type),
                                       std::move(detail),
                                       "",
-                                      "New"};
+                                      std::string(kStatusNew)};
     for (int field = 0; field < kFieldCount; ++field)
         SetText(item, field, std::move(texts[field]));
     if (observer_)

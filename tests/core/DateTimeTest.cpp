@@ -67,7 +67,7 @@ TEST_P(ReadClockWeekday, NumbersTheWeekFromMonday) {
     const WeekdayCase& c = GetParam();
     const testing_support::FakeClock clock(c.now);
     const core::ClockSnapshot snapshot = core::ReadClock(clock);
-    EXPECT_EQ(snapshot.intWeekday, c.weekday);
+    EXPECT_EQ(snapshot.weekday, c.weekday);
     EXPECT_EQ(core::WeekdayNumber(c.now), c.weekday);
 }
 
@@ -89,11 +89,11 @@ TEST_F(DateTimeTest, ReadClockTakesTheTimeOfDayFirstAndTheRestFromASecondReading
     const SequenceClock clock({MakeMoment(2026, 12, 31, 23, 59, 59), MakeMoment(2027, 1, 1)});
     const core::ClockSnapshot snapshot = core::ReadClock(clock);
     EXPECT_EQ(snapshot.refTime, Time(23, 59, 59));
-    EXPECT_EQ(snapshot.dtmNow, MakeMoment(2027, 1, 1));
-    EXPECT_EQ(snapshot.intWeekday, 4);
-    EXPECT_EQ(snapshot.intYear, 2027);
-    EXPECT_EQ(snapshot.intMonth, 1);
-    EXPECT_EQ(snapshot.intDay, 1);
+    EXPECT_EQ(snapshot.now, MakeMoment(2027, 1, 1));
+    EXPECT_EQ(snapshot.weekday, 4);
+    EXPECT_EQ(snapshot.year, 2027);
+    EXPECT_EQ(snapshot.month, 1);
+    EXPECT_EQ(snapshot.day, 1);
 }
 
 struct DiffCase {

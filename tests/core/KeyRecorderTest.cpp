@@ -11,9 +11,9 @@
 
 namespace {
 
-using core::kAltDown;
-using core::kCtrlDown;
-using core::kShiftDown;
+using core::kAltModifier;
+using core::kControlModifier;
+using core::kShiftModifier;
 
 // One event as the platform delivers it: a character, or a key release with its shift state.
 struct Event {
@@ -112,60 +112,64 @@ TEST_P(KeyRelease, AppendsThePiecesOfTableB) {
 INSTANTIATE_TEST_SUITE_P(
     KeyRecorder, KeyRelease,
     testing::Values(
-        ReleaseCase{"ShiftAlone", 16, kShiftDown, ""}, ReleaseCase{"CtrlAlone", 17, kCtrlDown, ""},
-        ReleaseCase{"AltAlone", 18, kAltDown, ""},
-        ReleaseCase{"CtrlReleasedWithAltHeld", 17, kCtrlDown | kAltDown, ""},
+        ReleaseCase{"ShiftAlone", 16, kShiftModifier, ""},
+        ReleaseCase{"CtrlAlone", 17, kControlModifier, ""},
+        ReleaseCase{"AltAlone", 18, kAltModifier, ""},
+        ReleaseCase{"CtrlReleasedWithAltHeld", 17, kControlModifier | kAltModifier, ""},
         ReleaseCase{"PageUp", 33, 0, "{PGUP}"}, ReleaseCase{"PageDown", 34, 0, "{PGDN}"},
         ReleaseCase{"End", 35, 0, "{END}"}, ReleaseCase{"Home", 36, 0, "{HOME}"},
         ReleaseCase{"Left", 37, 0, "{LEFT}"}, ReleaseCase{"Up", 38, 0, "{UP}"},
         ReleaseCase{"Right", 39, 0, "{RIGHT}"}, ReleaseCase{"Down", 40, 0, "{DOWN}"},
-        ReleaseCase{"ShiftLeft", 37, kShiftDown, "{LEFT}"},
-        ReleaseCase{"CtrlHome", 36, kCtrlDown, "^{HOME}"},
-        ReleaseCase{"AltPageDown", 34, kAltDown, "%{PGDN}"},
-        ReleaseCase{"CtrlAltShiftDown", 40, kCtrlDown | kAltDown | kShiftDown, "^%{DOWN}"},
+        ReleaseCase{"ShiftLeft", 37, kShiftModifier, "{LEFT}"},
+        ReleaseCase{"CtrlHome", 36, kControlModifier, "^{HOME}"},
+        ReleaseCase{"AltPageDown", 34, kAltModifier, "%{PGDN}"},
+        ReleaseCase{"CtrlAltShiftDown", 40, kControlModifier | kAltModifier | kShiftModifier,
+                    "^%{DOWN}"},
         ReleaseCase{"Insert", 45, 0, "{INSERT}"},
-        ReleaseCase{"CtrlAltInsert", 45, kCtrlDown | kAltDown, "{INSERT}"},
-        ReleaseCase{"Delete", 46, 0, "{DEL}"}, ReleaseCase{"CtrlDelete", 46, kCtrlDown, "{DEL}"},
-        ReleaseCase{"AltDelete", 46, kAltDown, "{DEL}"}, ReleaseCase{"F1", 112, 0, "{F1}"},
-        ReleaseCase{"ShiftF1", 112, kShiftDown, "{F1}"}, ReleaseCase{"F9", 120, 0, "{F9}"},
+        ReleaseCase{"CtrlAltInsert", 45, kControlModifier | kAltModifier, "{INSERT}"},
+        ReleaseCase{"Delete", 46, 0, "{DEL}"},
+        ReleaseCase{"CtrlDelete", 46, kControlModifier, "{DEL}"},
+        ReleaseCase{"AltDelete", 46, kAltModifier, "{DEL}"}, ReleaseCase{"F1", 112, 0, "{F1}"},
+        ReleaseCase{"ShiftF1", 112, kShiftModifier, "{F1}"}, ReleaseCase{"F9", 120, 0, "{F9}"},
         ReleaseCase{"F10", 121, 0, "{F10}"}, ReleaseCase{"F12", 123, 0, "{F12}"},
-        ReleaseCase{"CtrlAltF5", 116, kCtrlDown | kAltDown, "^%{F5}"},
-        ReleaseCase{"AltF4", 115, kAltDown, "%{F4}"},
+        ReleaseCase{"CtrlAltF5", 116, kControlModifier | kAltModifier, "^%{F5}"},
+        ReleaseCase{"AltF4", 115, kAltModifier, "%{F4}"},
         ReleaseCase{"F13IsNoFunctionKeyOfTheTable", 124, 0, ""},
-        ReleaseCase{"CtrlF13WritesItsCodeCharacter", 124, kCtrlDown, "^|"},
-        ReleaseCase{"LetterAlone", 65, 0, ""}, ReleaseCase{"ShiftLetter", 65, kShiftDown, ""},
-        ReleaseCase{"CtrlC", 67, kCtrlDown, "^C"},
-        ReleaseCase{"CtrlShiftC", 67, kCtrlDown | kShiftDown, "^C"},
-        ReleaseCase{"AltF", 70, kAltDown, "%F"},
-        ReleaseCase{"CtrlAltQ", 81, kCtrlDown | kAltDown, "^%Q"},
-        ReleaseCase{"CtrlDigit", 49, kCtrlDown, "^1"}, ReleaseCase{"SpaceAlone", 32, 0, ""},
-        ReleaseCase{"CtrlSpace", 32, kCtrlDown, "^ "},
-        ReleaseCase{"CtrlKeypad0GivesGrave", 96, kCtrlDown, "^`"},
-        ReleaseCase{"CtrlKeypad1GivesSmallA", 97, kCtrlDown, "^a"},
-        ReleaseCase{"AltKeypad9GivesSmallI", 105, kAltDown, "%i"},
-        ReleaseCase{"CtrlKeypadPlusGivesSmallK", 107, kCtrlDown, "^k"},
-        ReleaseCase{"CtrlBackspace", 8, kCtrlDown, "^\b"},
-        ReleaseCase{"AltTab", 9, kAltDown, "%\t"}, ReleaseCase{"CtrlEnter", 13, kCtrlDown, "^\r"},
-        ReleaseCase{"AltEscape", 27, kAltDown, "%\x1b"}, ReleaseCase{"EnterAlone", 13, 0, ""},
+        ReleaseCase{"CtrlF13WritesItsCodeCharacter", 124, kControlModifier, "^|"},
+        ReleaseCase{"LetterAlone", 65, 0, ""}, ReleaseCase{"ShiftLetter", 65, kShiftModifier, ""},
+        ReleaseCase{"CtrlC", 67, kControlModifier, "^C"},
+        ReleaseCase{"CtrlShiftC", 67, kControlModifier | kShiftModifier, "^C"},
+        ReleaseCase{"AltF", 70, kAltModifier, "%F"},
+        ReleaseCase{"CtrlAltQ", 81, kControlModifier | kAltModifier, "^%Q"},
+        ReleaseCase{"CtrlDigit", 49, kControlModifier, "^1"}, ReleaseCase{"SpaceAlone", 32, 0, ""},
+        ReleaseCase{"CtrlSpace", 32, kControlModifier, "^ "},
+        ReleaseCase{"CtrlKeypad0GivesGrave", 96, kControlModifier, "^`"},
+        ReleaseCase{"CtrlKeypad1GivesSmallA", 97, kControlModifier, "^a"},
+        ReleaseCase{"AltKeypad9GivesSmallI", 105, kAltModifier, "%i"},
+        ReleaseCase{"CtrlKeypadPlusGivesSmallK", 107, kControlModifier, "^k"},
+        ReleaseCase{"CtrlBackspace", 8, kControlModifier, "^\b"},
+        ReleaseCase{"AltTab", 9, kAltModifier, "%\t"},
+        ReleaseCase{"CtrlEnter", 13, kControlModifier, "^\r"},
+        ReleaseCase{"AltEscape", 27, kAltModifier, "%\x1b"}, ReleaseCase{"EnterAlone", 13, 0, ""},
         ReleaseCase{"BackspaceAlone", 8, 0, ""},
         // Codes above 127 are Latin-1 characters, kept as UTF-8 like every text.
-        ReleaseCase{"CtrlSemicolonKey", 186, kCtrlDown, "^\u00BA"},
-        ReleaseCase{"AltQuoteKey", 222, kAltDown, "%\u00DE"},
-        ReleaseCase{"CtrlNumLock", 144, kCtrlDown, "^\u0090"},
+        ReleaseCase{"CtrlSemicolonKey", 186, kControlModifier, "^\u00BA"},
+        ReleaseCase{"AltQuoteKey", 222, kAltModifier, "%\u00DE"},
+        ReleaseCase{"CtrlNumLock", 144, kControlModifier, "^\u0090"},
         // Code characters that are notation themselves go in braces; control characters that
         // no key types become the key's name, or nothing where the notation has none.
-        ReleaseCase{"CtrlSelectBracesItsParenthesis", 41, kCtrlDown, "^{)}"},
-        ReleaseCase{"AltExecuteBracesItsPlus", 43, kAltDown, "%{+}"},
-        ReleaseCase{"CtrlCode94BracesItsCaret", 94, kCtrlDown, "^{^}"},
-        ReleaseCase{"CtrlF14BracesItsBrace", 125, kCtrlDown, "^{}}"},
-        ReleaseCase{"CtrlAltF15BracesItsTilde", 126, kCtrlDown | kAltDown, "^%{~}"},
-        ReleaseCase{"CtrlF16IsNamed", 127, kCtrlDown, "^{F16}"},
-        ReleaseCase{"CtrlPauseIsBreak", 19, kCtrlDown, "^{BREAK}"},
-        ReleaseCase{"AltCapsLockIsNamed", 20, kAltDown, "%{CAPSLOCK}"},
-        ReleaseCase{"CtrlClearHasNoNameAndWritesNothing", 12, kCtrlDown, ""},
-        ReleaseCase{"CtrlWindowsKeyStaysABareBracket", 91, kCtrlDown, "^["},
-        ReleaseCase{"CodeAboveAByte", 256, kCtrlDown, ""},
-        ReleaseCase{"NegativeCode", -1, kCtrlDown, ""}),
+        ReleaseCase{"CtrlSelectBracesItsParenthesis", 41, kControlModifier, "^{)}"},
+        ReleaseCase{"AltExecuteBracesItsPlus", 43, kAltModifier, "%{+}"},
+        ReleaseCase{"CtrlCode94BracesItsCaret", 94, kControlModifier, "^{^}"},
+        ReleaseCase{"CtrlF14BracesItsBrace", 125, kControlModifier, "^{}}"},
+        ReleaseCase{"CtrlAltF15BracesItsTilde", 126, kControlModifier | kAltModifier, "^%{~}"},
+        ReleaseCase{"CtrlF16IsNamed", 127, kControlModifier, "^{F16}"},
+        ReleaseCase{"CtrlPauseIsBreak", 19, kControlModifier, "^{BREAK}"},
+        ReleaseCase{"AltCapsLockIsNamed", 20, kAltModifier, "%{CAPSLOCK}"},
+        ReleaseCase{"CtrlClearHasNoNameAndWritesNothing", 12, kControlModifier, ""},
+        ReleaseCase{"CtrlWindowsKeyStaysABareBracket", 91, kControlModifier, "^["},
+        ReleaseCase{"CodeAboveAByte", 256, kControlModifier, ""},
+        ReleaseCase{"NegativeCode", -1, kControlModifier, ""}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
 TEST(KeyRecorderReleases, EachFunctionKeyWritesItsNumber) {
@@ -178,10 +182,10 @@ TEST(KeyRecorderReleases, LetterAndDigitKeysShowOnlyWithCtrlOrAltAsTheirCapitalO
         if (code > '9' && code < 'A')
             continue;
         const std::string bare(1, static_cast<char>(code));
-        EXPECT_EQ(core::RecordKeyRelease(code, kShiftDown), "") << "code " << code;
-        EXPECT_EQ(core::RecordKeyRelease(code, kCtrlDown), "^" + bare) << "code " << code;
-        EXPECT_EQ(core::RecordKeyRelease(code, kAltDown), "%" + bare) << "code " << code;
-        EXPECT_EQ(core::RecordKeyRelease(code, kCtrlDown | kAltDown), "^%" + bare)
+        EXPECT_EQ(core::RecordKeyRelease(code, kShiftModifier), "") << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kControlModifier), "^" + bare) << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kAltModifier), "%" + bare) << "code " << code;
+        EXPECT_EQ(core::RecordKeyRelease(code, kControlModifier | kAltModifier), "^%" + bare)
             << "code " << code;
     }
 }
@@ -215,8 +219,8 @@ std::optional<core::KeyStroke> CodeStroke(int code, std::uint8_t modifiers) {
 
 std::vector<core::KeyStroke> ReleaseStrokes(int code, int shift) {
     using core::Key;
-    const std::uint8_t modifiers = ((shift & kCtrlDown) ? core::kControlModifier : 0) |
-                                   ((shift & kAltDown) ? core::kAltModifier : 0);
+    const std::uint8_t modifiers = ((shift & kControlModifier) ? core::kControlModifier : 0) |
+                                   ((shift & kAltModifier) ? core::kAltModifier : 0);
     constexpr Key kNavigation[] = {Key::PageUp, Key::PageDown, Key::End,   Key::Home,
                                    Key::Left,   Key::Up,       Key::Right, Key::Down};
     if (code < 0 || code > 255 || (code >= 16 && code <= 18))
@@ -247,7 +251,7 @@ TEST(KeyRecorderParses, EveryKeyReleaseWithEveryShiftStateSendsTheKeyRecorded) {
     std::string all;
     std::vector<core::KeyStroke> allStrokes;
     for (int code = -1; code <= 256; ++code) {
-        for (int shift = 0; shift <= (kShiftDown | kCtrlDown | kAltDown); ++shift) {
+        for (int shift = 0; shift <= (kShiftModifier | kControlModifier | kAltModifier); ++shift) {
             const std::string piece = core::RecordKeyRelease(code, shift);
             const std::vector<core::KeyStroke> expected = ReleaseStrokes(code, shift);
             SCOPED_TRACE("code " + std::to_string(code) + ", shift " + std::to_string(shift) +
@@ -300,36 +304,41 @@ INSTANTIATE_TEST_SUITE_P(
     KeyRecorder, Keystroke,
     testing::Values(
         KeystrokeCase{"SmallA", {Char('a'), Up(65)}, "a"},
-        KeystrokeCase{"ShiftA", {Up(16, kShiftDown), Char('A'), Up(65, kShiftDown), Up(16)}, "A"},
-        KeystrokeCase{"Shift5TypesPercent", {Char('%'), Up(53, kShiftDown), Up(16)}, "{%}"},
-        KeystrokeCase{"Enter", {Char(13), Up(13)}, "{ENTER}"},
-        KeystrokeCase{"ShiftLeft", {Up(37, kShiftDown), Up(16)}, "{LEFT}"},
-        KeystrokeCase{"CtrlCWithCReleasedFirst", {Char(3), Up(67, kCtrlDown), Up(17)}, "^C"},
-        KeystrokeCase{"CtrlReleasedBeforeCLosesTheCombination", {Char(3), Up(17), Up(67)}, ""},
         KeystrokeCase{
-            "CtrlAltF5", {Up(116, kCtrlDown | kAltDown), Up(18, kCtrlDown), Up(17)}, "^%{F5}"},
-        KeystrokeCase{"CtrlDelete", {Up(46, kCtrlDown), Up(17)}, "{DEL}"},
-        KeystrokeCase{"CtrlH", {Char(8), Up(72, kCtrlDown), Up(17)}, "{BACKSPACE}^H"},
-        KeystrokeCase{"CtrlI", {Char(9), Up(73, kCtrlDown), Up(17)}, "{TAB}^I"},
-        KeystrokeCase{"CtrlM", {Char(13), Up(77, kCtrlDown), Up(17)}, "{ENTER}^M"},
-        KeystrokeCase{"CtrlOpenBracket", {Char(27), Up(219, kCtrlDown), Up(17)}, "{ESC}^\u00DB"},
-        KeystrokeCase{"CtrlShiftC", {Char(3), Up(67, kCtrlDown | kShiftDown)}, "^C"},
-        KeystrokeCase{"ShiftF1", {Up(112, kShiftDown)}, "{F1}"},
-        KeystrokeCase{"ShiftAloneWritesNothing", {Up(16, kShiftDown)}, ""},
+            "ShiftA", {Up(16, kShiftModifier), Char('A'), Up(65, kShiftModifier), Up(16)}, "A"},
+        KeystrokeCase{"Shift5TypesPercent", {Char('%'), Up(53, kShiftModifier), Up(16)}, "{%}"},
+        KeystrokeCase{"Enter", {Char(13), Up(13)}, "{ENTER}"},
+        KeystrokeCase{"ShiftLeft", {Up(37, kShiftModifier), Up(16)}, "{LEFT}"},
+        KeystrokeCase{"CtrlCWithCReleasedFirst", {Char(3), Up(67, kControlModifier), Up(17)}, "^C"},
+        KeystrokeCase{"CtrlReleasedBeforeCLosesTheCombination", {Char(3), Up(17), Up(67)}, ""},
+        KeystrokeCase{"CtrlAltF5",
+                      {Up(116, kControlModifier | kAltModifier), Up(18, kControlModifier), Up(17)},
+                      "^%{F5}"},
+        KeystrokeCase{"CtrlDelete", {Up(46, kControlModifier), Up(17)}, "{DEL}"},
+        KeystrokeCase{"CtrlH", {Char(8), Up(72, kControlModifier), Up(17)}, "{BACKSPACE}^H"},
+        KeystrokeCase{"CtrlI", {Char(9), Up(73, kControlModifier), Up(17)}, "{TAB}^I"},
+        KeystrokeCase{"CtrlM", {Char(13), Up(77, kControlModifier), Up(17)}, "{ENTER}^M"},
+        KeystrokeCase{
+            "CtrlOpenBracket", {Char(27), Up(219, kControlModifier), Up(17)}, "{ESC}^\u00DB"},
+        KeystrokeCase{"CtrlShiftC", {Char(3), Up(67, kControlModifier | kShiftModifier)}, "^C"},
+        KeystrokeCase{"ShiftF1", {Up(112, kShiftModifier)}, "{F1}"},
+        KeystrokeCase{"ShiftAloneWritesNothing", {Up(16, kShiftModifier)}, ""},
         KeystrokeCase{"HeldPrintableKeyRepeatsItsCharacter",
                       {Char('x'), Char('x'), Char('x'), Up(88)},
                       "xxx"},
         KeystrokeCase{"HeldArrowWritesItsNameOnceAtTheRelease", {Up(39)}, "{RIGHT}"},
         KeystrokeCase{"AccentedLetterTypedDirectly", {Char(0xE9), Up(222)}, ""},
-        KeystrokeCase{
-            "CtrlAltQTypingACharacter", {Char('@'), Up(81, kCtrlDown | kAltDown)}, "@^%Q"},
+        KeystrokeCase{"CtrlAltQTypingACharacter",
+                      {Char('@'), Up(81, kControlModifier | kAltModifier)},
+                      "@^%Q"},
         KeystrokeCase{"CtrlAltKeyTypingABracedCharacter",
-                      {Char('{'), Up(55, kCtrlDown | kAltDown)},
+                      {Char('{'), Up(55, kControlModifier | kAltModifier)},
                       "{{}^%7"},
-        KeystrokeCase{"CtrlKeypadPlus", {Up(107, kCtrlDown), Up(17)}, "^k"},
-        KeystrokeCase{"WordThenEnter",
-                      {Char('H'), Up(72, kShiftDown), Up(16), Char('i'), Up(73), Char(13), Up(13)},
-                      "Hi{ENTER}"}),
+        KeystrokeCase{"CtrlKeypadPlus", {Up(107, kControlModifier), Up(17)}, "^k"},
+        KeystrokeCase{
+            "WordThenEnter",
+            {Char('H'), Up(72, kShiftModifier), Up(16), Char('i'), Up(73), Char(13), Up(13)},
+            "Hi{ENTER}"}),
     [](const testing::TestParamInfo<KeystrokeCase>& info) { return info.param.name; });
 
 } // namespace

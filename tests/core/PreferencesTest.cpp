@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "TextNumbers.h"
 
 #include <gtest/gtest.h>
 

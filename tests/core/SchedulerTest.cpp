@@ -113,43 +113,54 @@ TEST_F(SchedulerTest, AFullPassTakesTheEarlierOfEqualWaitsAndNeverAWaitOf3600) {
     EXPECT_FALSE(idle.nextTask().has_value());
 }
 
-TEST_F(SchedulerTest, TheWeighingLetsTheChangedEntryWinOnEqualWaits) {
-    clock.SetNow(At(2026, 12, 14, 9, 0, 0));
-    list.InsertTask(Task("old", "Daily", "9:30AM"));
-    scheduler.DoFullReordering();
-    list.AddTask("new", "Daily", "", "9:30AM", "Message", "m");
-    scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
-    EXPECT_EQ(scheduler.secondsToRun(), 1800);
-}
+// Weighing an added entry against the kept next task: one entry kept from a full pass, one added
+// later, and which of the two is next, with the wait counted from the moment of the weighing.
+struct WeighingCase {
+    const char* name;
+    core::Moment passAt;
+    const char* keptRunTime;
+    core::Moment addedAt;
+    const char* addedRunTime;
+    bool addedWins;
+    std::int16_t wait;
+};
 
-TEST_F(SchedulerTest, TheWeighingKeepsTheNextTaskAtTheMomentItWasDue) {
-    clock.SetNow(At(2026, 12, 14, 9, 50, 0));
-    list.InsertTask(Task("soon", "Daily", "10:00AM"));
+class SchedulerWeighingTest : public SchedulerTest,
+                              public testing::WithParamInterface<WeighingCase> {};
+
+TEST_P(SchedulerWeighingTest, PicksTheNearerAndRunsItWhenItIsDue) {
+    const WeighingCase& c = GetParam();
+    clock.SetNow(c.passAt);
+    list.InsertTask(Task("kept", "Daily", c.keptRunTime, "Message", "kept"));
     scheduler.DoFullReordering();
-    ASSERT_EQ(scheduler.secondsToRun(), 600);
-    clock.SetNow(At(2026, 12, 14, 9, 55, 0));
-    list.AddTask("later", "Daily", "", "10:30AM", "Message", "m");
+    clock.SetNow(c.addedAt);
+    list.AddTask("added", "Daily", "", c.addedRunTime, "Message", "added");
     scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
-    EXPECT_EQ(scheduler.secondsToRun(), 300) << "the wait counts from the new reference";
-    TickUntil(At(2026, 12, 14, 9, 59, 59));
-    EXPECT_TRUE(messages.posted.empty());
-    TickUntil(At(2026, 12, 14, 10, 0, 0));
-    EXPECT_EQ(messages.posted, std::vector<std::string>{"hello"});
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(c.addedWins ? 1 : 0));
+    EXPECT_EQ(scheduler.secondsToRun(), c.wait);
+
+    const core::Moment due = c.addedAt + std::chrono::seconds(c.wait);
+    TickUntil(due - std::chrono::seconds(1));
+    EXPECT_TRUE(messages.posted.empty()) << "nothing runs before the winner is due";
+    TickUntil(due);
+    ASSERT_FALSE(messages.posted.empty());
+    EXPECT_EQ(messages.posted.front(), c.addedWins ? "added" : "kept");
     EXPECT_TRUE(Questions().empty());
 }
 
-TEST_F(SchedulerTest, TheWeighingComparesWithWhatIsLeftOfTheKeptWait) {
-    clock.SetNow(At(2026, 12, 14, 9, 50, 0));
-    list.InsertTask(Task("soon", "Daily", "10:00AM"));
-    scheduler.DoFullReordering();
-    clock.SetNow(At(2026, 12, 14, 9, 59, 0)); // 60 s left of the kept wait
-    list.AddTask("in two minutes", "Daily", "", "10:01AM", "Message", "m");
-    scheduler.CompareCurTaskWithNextTaskToRun();
-    EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
-    EXPECT_EQ(scheduler.secondsToRun(), 60);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, SchedulerWeighingTest,
+    testing::Values(
+        // Equal waits: the changed entry wins.
+        WeighingCase{"TheAddedEntryWinsOnEqualWaits", At(2026, 12, 14, 9, 0, 0), "9:30AM",
+                     At(2026, 12, 14, 9, 0, 0), "9:30AM", true, 1800},
+        // The kept wait counts from the new reference, and the kept task runs when it was due.
+        WeighingCase{"TheKeptTaskStaysAtTheMomentItWasDue", At(2026, 12, 14, 9, 50, 0), "10:00AM",
+                     At(2026, 12, 14, 9, 55, 0), "10:30AM", false, 300},
+        // 60 s are left of the kept wait: an entry due in two minutes does not win.
+        WeighingCase{"WhatIsLeftOfTheKeptWaitIsCompared", At(2026, 12, 14, 9, 50, 0), "10:00AM",
+                     At(2026, 12, 14, 9, 59, 0), "10:01AM", false, 60}),
+    [](const testing::TestParamInfo<WeighingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, ChangingTheNextTaskOrAddingOneOfItsNameMakesAFullPass) {
     clock.SetNow(At(2026, 12, 14, 9, 50, 0));

@@ -1,4 +1,5 @@
 #include "TaskEditorRules.h"
+#include "TextNumbers.h"
 
 #include "DateTime.h"
 #include "TaskEntry.h"
@@ -30,14 +31,14 @@ void PrintTo(const EditorFailure& f, std::ostream* os) {
 }
 
 void PrintTo(const EditorValues& v, std::ostream* os) {
-    *os << "{task '" << v.txtTask << "' type " << static_cast<int>(v.type) << " cmd '"
-        << v.txtCmdLine << "' msg '" << v.txtMsg << "' window '" << v.txtWindow << "' keys '"
-        << v.txtKeys << "' time '" << v.txtHH << "' '" << v.txtMM << "' " << v.cboAmPm
-        << " schedule " << static_cast<int>(v.schedule) << " lists " << v.cboWeekday << ","
-        << v.cboDayInMonth << "," << v.cboDayInMonth2 << "," << v.cboMonth << " days ";
-    for (bool b : v.chkWeekday)
+    *os << "{task '" << v.name << "' type " << static_cast<int>(v.type) << " cmd '" << v.commandLine
+        << "' msg '" << v.message << "' window '" << v.windowTitle << "' keys '" << v.keys
+        << "' time '" << v.hour << "' '" << v.minute << "' " << v.amPm << " schedule "
+        << static_cast<int>(v.schedule) << " lists " << v.weeklyDay << "," << v.monthlyDay << ","
+        << v.yearlyDay << "," << v.yearlyMonth << " days ";
+    for (bool b : v.everyWeekDays)
         *os << (b ? '1' : '0');
-    *os << " " << v.chkDay1 << v.chkDay15 << v.chkLastDay << "}";
+    *os << " " << v.everyMonthFirst << v.everyMonthFifteenth << v.everyMonthLast << "}";
 }
 
 } // namespace core
@@ -49,7 +50,7 @@ using core::EditorFailure;
 using core::EditorPage;
 using core::EditorTexts;
 using core::EditorValues;
-using core::ScheduleOption;
+using core::ScheduleKind;
 using core::TypeOption;
 using testing_support::FakeClock;
 
@@ -116,8 +117,8 @@ TEST(DayOrdinal, WritesTheNumberWithItsEnglishSuffix) {
 // into a freshly created dialog.
 EditorValues ValidProgram() {
     EditorValues v;
-    v.txtTask = "Backup";
-    v.txtCmdLine = "tar -czf /tmp/b.tgz /home";
+    v.name = "Backup";
+    v.commandLine = "tar -czf /tmp/b.tgz /home";
     return v;
 }
 
@@ -143,16 +144,16 @@ EditorTexts With(std::function<void(EditorTexts&)> edit) {
 }
 
 EditorFailure Hour() {
-    return {"Invalid hour setting.", EditorPage::TaskSchedule, EditorControl::txtHH};
+    return {"Invalid hour setting.", EditorPage::TaskSchedule, EditorControl::Hour};
 }
 EditorFailure Minute() {
-    return {"Invalid minute setting.", EditorPage::TaskSchedule, EditorControl::txtMM};
+    return {"Invalid minute setting.", EditorPage::TaskSchedule, EditorControl::Minute};
 }
 EditorFailure YearlyDate() {
-    return {"Invalid date setting.", EditorPage::TaskSchedule, EditorControl::cboDayInMonth2};
+    return {"Invalid date setting.", EditorPage::TaskSchedule, EditorControl::YearlyDay};
 }
 EditorFailure Name() {
-    return {"Please enter a name for this task.", EditorPage::TaskDetails, EditorControl::txtTask};
+    return {"Please enter a name for this task.", EditorPage::TaskDetails, EditorControl::Name};
 }
 
 class CheckAndEncodeTest : public testing::TestWithParam<EncodeCase> {};
@@ -168,52 +169,52 @@ INSTANTIATE_TEST_SUITE_P(
     RunTime, CheckAndEncodeTest,
     testing::Values(
         EncodeCase{"DialogDefaults", [](EditorValues&) {}, ValidTexts()},
-        EncodeCase{"TwelveAM", [](EditorValues& v) { v.cboAmPm = 0; },
+        EncodeCase{"TwelveAM", [](EditorValues& v) { v.amPm = 0; },
                    With([](EditorTexts& t) { t.runTime = "12:00AM"; })},
-        EncodeCase{"ZeroPM", [](EditorValues& v) { v.txtHH = "0"; },
+        EncodeCase{"ZeroPM", [](EditorValues& v) { v.hour = "0"; },
                    With([](EditorTexts& t) { t.runTime = "0:00PM"; })},
-        EncodeCase{"HourWithLeadingZeroKept", [](EditorValues& v) { v.txtHH = "07"; },
+        EncodeCase{"HourWithLeadingZeroKept", [](EditorValues& v) { v.hour = "07"; },
                    With([](EditorTexts& t) { t.runTime = "07:00PM"; })},
-        EncodeCase{"MinuteNotPadded", [](EditorValues& v) { v.txtMM = "5"; },
+        EncodeCase{"MinuteNotPadded", [](EditorValues& v) { v.minute = "5"; },
                    With([](EditorTexts& t) { t.runTime = "12:5PM"; })},
         EncodeCase{"MinuteFiftyNine",
                    [](EditorValues& v) {
-                       v.txtHH = "9";
-                       v.txtMM = "59";
-                       v.cboAmPm = 0;
+                       v.hour = "9";
+                       v.minute = "59";
+                       v.amPm = 0;
                    },
                    With([](EditorTexts& t) { t.runTime = "9:59AM"; })},
-        EncodeCase{"BlanksNotTrimmed", [](EditorValues& v) { v.txtHH = " 7"; },
+        EncodeCase{"BlanksNotTrimmed", [](EditorValues& v) { v.hour = " 7"; },
                    With([](EditorTexts& t) { t.runTime = " 7:00PM"; })},
-        EncodeCase{"HalfHourRoundsToEvenTwelve", [](EditorValues& v) { v.txtHH = "12.5"; },
+        EncodeCase{"HalfHourRoundsToEvenTwelve", [](EditorValues& v) { v.hour = "12.5"; },
                    With([](EditorTexts& t) { t.runTime = "12.5:00PM"; })},
-        EncodeCase{"Hour13", [](EditorValues& v) { v.txtHH = "13"; }, Hour()},
-        EncodeCase{"HourRoundingTo13", [](EditorValues& v) { v.txtHH = "12.6"; }, Hour()},
-        EncodeCase{"HourMinusOne", [](EditorValues& v) { v.txtHH = "-1"; }, Hour()},
-        EncodeCase{"HourEmpty", [](EditorValues& v) { v.txtHH = ""; }, Hour()},
-        EncodeCase{"HourLetters", [](EditorValues& v) { v.txtHH = "ab"; }, Hour()},
-        EncodeCase{"HourBeyond16Bits", [](EditorValues& v) { v.txtHH = "65536"; }, Hour()},
-        EncodeCase{"HourBeyond32Bits", [](EditorValues& v) { v.txtHH = "4294967308"; }, Hour()},
+        EncodeCase{"Hour13", [](EditorValues& v) { v.hour = "13"; }, Hour()},
+        EncodeCase{"HourRoundingTo13", [](EditorValues& v) { v.hour = "12.6"; }, Hour()},
+        EncodeCase{"HourMinusOne", [](EditorValues& v) { v.hour = "-1"; }, Hour()},
+        EncodeCase{"HourEmpty", [](EditorValues& v) { v.hour = ""; }, Hour()},
+        EncodeCase{"HourLetters", [](EditorValues& v) { v.hour = "ab"; }, Hour()},
+        EncodeCase{"HourBeyond16Bits", [](EditorValues& v) { v.hour = "65536"; }, Hour()},
+        EncodeCase{"HourBeyond32Bits", [](EditorValues& v) { v.hour = "4294967308"; }, Hour()},
         EncodeCase{"HourBadEvenWithEmptyName",
                    [](EditorValues& v) {
-                       v.txtHH = "13";
-                       v.txtTask = "";
+                       v.hour = "13";
+                       v.name = "";
                    },
                    Hour()},
         EncodeCase{"HourBeforeMinute",
                    [](EditorValues& v) {
-                       v.txtHH = "";
-                       v.txtMM = "";
+                       v.hour = "";
+                       v.minute = "";
                    },
                    Hour()},
-        EncodeCase{"Minute60", [](EditorValues& v) { v.txtMM = "60"; }, Minute()},
-        EncodeCase{"MinuteEmpty", [](EditorValues& v) { v.txtMM = ""; }, Minute()},
-        EncodeCase{"MinuteNegative", [](EditorValues& v) { v.txtMM = "-1"; }, Minute()},
-        EncodeCase{"MinuteBeyond16Bits", [](EditorValues& v) { v.txtMM = "70000"; }, Minute()},
+        EncodeCase{"Minute60", [](EditorValues& v) { v.minute = "60"; }, Minute()},
+        EncodeCase{"MinuteEmpty", [](EditorValues& v) { v.minute = ""; }, Minute()},
+        EncodeCase{"MinuteNegative", [](EditorValues& v) { v.minute = "-1"; }, Minute()},
+        EncodeCase{"MinuteBeyond16Bits", [](EditorValues& v) { v.minute = "70000"; }, Minute()},
         EncodeCase{"MinuteBadEvenWithEmptyName",
                    [](EditorValues& v) {
-                       v.txtMM = "x";
-                       v.txtTask = "";
+                       v.minute = "x";
+                       v.name = "";
                    },
                    Minute()}));
 
@@ -221,31 +222,31 @@ INSTANTIATE_TEST_SUITE_P(
     Schedule, CheckAndEncodeTest,
     testing::Values(
         EncodeCase{"Every15Minutes",
-                   [](EditorValues& v) { v.schedule = ScheduleOption::Every15Minutes; },
+                   [](EditorValues& v) { v.schedule = ScheduleKind::Every15Minutes; },
                    With([](EditorTexts& t) {
                        t.schedule = "Every 15 Minutes";
                        t.runDay = "";
                    })},
-        EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleOption::Hourly; },
+        EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleKind::Hourly; },
                    With([](EditorTexts& t) {
                        t.schedule = "Hourly";
                        t.runDay = "";
                    })},
         EncodeCase{"DailyStillNeedsAValidHour",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Daily;
-                       v.txtHH = "13";
+                       v.schedule = ScheduleKind::Daily;
+                       v.hour = "13";
                    },
                    Hour()},
-        EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleOption::Daily; },
+        EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleKind::Daily; },
                    With([](EditorTexts& t) {
                        t.schedule = "Daily";
                        t.runDay = "";
                    })},
         EncodeCase{"Weekly",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
-                       v.cboWeekday = 2;
+                       v.schedule = ScheduleKind::Weekly;
+                       v.weeklyDay = 2;
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Weekly";
@@ -253,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"MonthlyKeepsTheSuffix",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
-                       v.cboDayInMonth = 20;
+                       v.schedule = ScheduleKind::Monthly;
+                       v.monthlyDay = 20;
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Monthly";
@@ -262,69 +263,69 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"MonthlyWithoutADayIsRejected",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
-                       v.cboDayInMonth = -1;
+                       v.schedule = ScheduleKind::Monthly;
+                       v.monthlyDay = -1;
                    },
                    EditorFailure{"Invalid date setting.", EditorPage::TaskSchedule,
-                                 EditorControl::cboDayInMonth}},
-        EncodeCase{"YearlyJanuary21", [](EditorValues& v) { v.cboDayInMonth2 = 20; },
+                                 EditorControl::MonthlyDay}},
+        EncodeCase{"YearlyJanuary21", [](EditorValues& v) { v.yearlyDay = 20; },
                    With([](EditorTexts& t) { t.runDay = "January 21"; })},
         EncodeCase{"YearlyDecember31",
                    [](EditorValues& v) {
-                       v.cboMonth = 11;
-                       v.cboDayInMonth2 = 30;
+                       v.yearlyMonth = 11;
+                       v.yearlyDay = 30;
                    },
                    With([](EditorTexts& t) { t.runDay = "December 31"; })},
         EncodeCase{"YearlyFebruary29InALeapYear",
                    [](EditorValues& v) {
-                       v.cboMonth = 1;
-                       v.cboDayInMonth2 = 28;
+                       v.yearlyMonth = 1;
+                       v.yearlyDay = 28;
                    },
                    With([](EditorTexts& t) { t.runDay = "February 29"; }), 2028},
         EncodeCase{"YearlyFebruary29InACommonYear",
                    [](EditorValues& v) {
-                       v.cboMonth = 1;
-                       v.cboDayInMonth2 = 28;
+                       v.yearlyMonth = 1;
+                       v.yearlyDay = 28;
                    },
                    YearlyDate(), 2027},
         EncodeCase{"YearlyFebruary29In2100",
                    [](EditorValues& v) {
-                       v.cboMonth = 1;
-                       v.cboDayInMonth2 = 28;
+                       v.yearlyMonth = 1;
+                       v.yearlyDay = 28;
                    },
                    YearlyDate(), 2100},
         EncodeCase{"YearlyFebruary29In2000",
                    [](EditorValues& v) {
-                       v.cboMonth = 1;
-                       v.cboDayInMonth2 = 28;
+                       v.yearlyMonth = 1;
+                       v.yearlyDay = 28;
                    },
                    With([](EditorTexts& t) { t.runDay = "February 29"; }), 2000},
         EncodeCase{"YearlyApril31InALeapYear",
                    [](EditorValues& v) {
-                       v.cboMonth = 3;
-                       v.cboDayInMonth2 = 30;
+                       v.yearlyMonth = 3;
+                       v.yearlyDay = 30;
                    },
                    YearlyDate(), 2028},
         EncodeCase{"YearlyApril30",
                    [](EditorValues& v) {
-                       v.cboMonth = 3;
-                       v.cboDayInMonth2 = 29;
+                       v.yearlyMonth = 3;
+                       v.yearlyDay = 29;
                    },
                    With([](EditorTexts& t) { t.runDay = "April 30"; })},
-        EncodeCase{"YearlyWithoutADay", [](EditorValues& v) { v.cboDayInMonth2 = -1; },
+        EncodeCase{"YearlyWithoutADay", [](EditorValues& v) { v.yearlyDay = -1; }, YearlyDate()},
+        EncodeCase{"YearlyWithoutAMonth", [](EditorValues& v) { v.yearlyMonth = -1; },
                    YearlyDate()},
-        EncodeCase{"YearlyWithoutAMonth", [](EditorValues& v) { v.cboMonth = -1; }, YearlyDate()},
         EncodeCase{"YearlyDateBeforeName",
                    [](EditorValues& v) {
-                       v.cboMonth = 3;
-                       v.cboDayInMonth2 = 30;
-                       v.txtTask = "";
+                       v.yearlyMonth = 3;
+                       v.yearlyDay = 30;
+                       v.name = "";
                    },
                    YearlyDate()},
         EncodeCase{"EveryWeekInWeekdayOrder",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
-                       v.chkWeekday = {false, true, false, false, false, false, true};
+                       v.schedule = ScheduleKind::EveryWeek;
+                       v.everyWeekDays = {false, true, false, false, false, false, true};
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Every week";
@@ -332,8 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryWeekAllDays",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
-                       v.chkWeekday.fill(true);
+                       v.schedule = ScheduleKind::EveryWeek;
+                       v.everyWeekDays.fill(true);
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Every week";
@@ -341,17 +342,17 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryWeekNoDayBeforeName",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
-                       v.txtTask = "";
-                       v.chkDay1 = true;
+                       v.schedule = ScheduleKind::EveryWeek;
+                       v.name = "";
+                       v.everyMonthFirst = true;
                    },
                    EditorFailure{"Please at least select one weekday for every week.",
-                                 EditorPage::TaskSchedule, EditorControl::optEveryWeek}},
+                                 EditorPage::TaskSchedule, EditorControl::EveryWeek}},
         EncodeCase{"EveryMonthFirstAndLast",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
-                       v.chkDay1 = true;
-                       v.chkLastDay = true;
+                       v.schedule = ScheduleKind::EveryMonth;
+                       v.everyMonthFirst = true;
+                       v.everyMonthLast = true;
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Every month";
@@ -359,8 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryMonthAllThree",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
-                       v.chkDay1 = v.chkDay15 = v.chkLastDay = true;
+                       v.schedule = ScheduleKind::EveryMonth;
+                       v.everyMonthFirst = v.everyMonthFifteenth = v.everyMonthLast = true;
                    },
                    With([](EditorTexts& t) {
                        t.schedule = "Every month";
@@ -368,38 +369,38 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         EncodeCase{"EveryMonthNoDayBeforeName",
                    [](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
-                       v.txtTask = "";
-                       v.chkWeekday[0] = true;
+                       v.schedule = ScheduleKind::EveryMonth;
+                       v.name = "";
+                       v.everyWeekDays[0] = true;
                    },
                    EditorFailure{"Please at least select one day for every month.",
-                                 EditorPage::TaskSchedule, EditorControl::optEveryMonth}}));
+                                 EditorPage::TaskSchedule, EditorControl::EveryMonth}}));
 
 INSTANTIATE_TEST_SUITE_P(
     NameAndType, CheckAndEncodeTest,
-    testing::Values(EncodeCase{"NameEmpty", [](EditorValues& v) { v.txtTask = ""; }, Name()},
-                    EncodeCase{"NameOfBlanksAccepted", [](EditorValues& v) { v.txtTask = "   "; },
+    testing::Values(EncodeCase{"NameEmpty", [](EditorValues& v) { v.name = ""; }, Name()},
+                    EncodeCase{"NameOfBlanksAccepted", [](EditorValues& v) { v.name = "   "; },
                                With([](EditorTexts& t) { t.name = "   "; })},
                     EncodeCase{"NameBeforeCommandLine",
                                [](EditorValues& v) {
-                                   v.txtTask = "";
-                                   v.txtCmdLine = "";
+                                   v.name = "";
+                                   v.commandLine = "";
                                },
                                Name()},
-                    EncodeCase{"CommandLineEmpty", [](EditorValues& v) { v.txtCmdLine = ""; },
+                    EncodeCase{"CommandLineEmpty", [](EditorValues& v) { v.commandLine = ""; },
                                EditorFailure{"Please enter a command line for this task.",
-                                             EditorPage::TaskDetails, EditorControl::txtCmdLine}},
+                                             EditorPage::TaskDetails, EditorControl::CommandLine}},
                     EncodeCase{"CommandLineStoredUntrimmed",
-                               [](EditorValues& v) { v.txtCmdLine = " ls  -l "; },
+                               [](EditorValues& v) { v.commandLine = " ls  -l "; },
                                With([](EditorTexts& t) { t.detail = " ls  -l "; })},
                     EncodeCase{"MessageEmpty",
                                [](EditorValues& v) { v.type = TypeOption::Message; },
                                EditorFailure{"Please enter a message.", EditorPage::TaskDetails,
-                                             EditorControl::txtMsg}},
+                                             EditorControl::Message}},
                     EncodeCase{"MessageIgnoresTheCommandLine",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Message;
-                                   v.txtMsg = "Time for tea";
+                                   v.message = "Time for tea";
                                },
                                With([](EditorTexts& t) {
                                    t.type = "Message";
@@ -408,8 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"MessageWithEmptyCommandLine",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Message;
-                                   v.txtMsg = "x";
-                                   v.txtCmdLine = "";
+                                   v.message = "x";
+                                   v.commandLine = "";
                                },
                                With([](EditorTexts& t) {
                                    t.type = "Message";
@@ -418,22 +419,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"KeyboardBothEmptyReportsTheKeys",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Keyboard;
-                                   v.txtWindow = "";
+                                   v.windowTitle = "";
                                },
                                EditorFailure{"Please record a key sequence to send.",
-                                             EditorPage::TaskDetails, EditorControl::cmdRecord}},
+                                             EditorPage::TaskDetails, EditorControl::Record}},
                     EncodeCase{"KeyboardWindowEmpty",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Keyboard;
-                                   v.txtWindow = "";
-                                   v.txtKeys = "^s";
+                                   v.windowTitle = "";
+                                   v.keys = "^s";
                                },
                                EditorFailure{"Please specify a window to send the keys to.",
-                                             EditorPage::TaskDetails, EditorControl::txtWindow}},
+                                             EditorPage::TaskDetails, EditorControl::WindowTitle}},
                     EncodeCase{"KeyboardActiveWindow",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Keyboard;
-                                   v.txtKeys = "^s";
+                                   v.keys = "^s";
                                },
                                With([](EditorTexts& t) {
                                    t.type = "Keyboard";
@@ -442,9 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"KeyboardNamedWindow",
                                [](EditorValues& v) {
                                    v.type = TypeOption::Keyboard;
-                                   v.txtWindow = "Untitled - Notepad";
-                                   v.txtKeys = "abc~";
-                                   v.txtCmdLine = "";
+                                   v.windowTitle = "Untitled - Notepad";
+                                   v.keys = "abc~";
+                                   v.commandLine = "";
                                },
                                With([](EditorTexts& t) {
                                    t.type = "Keyboard";
@@ -456,22 +457,22 @@ INSTANTIATE_TEST_SUITE_P(
 // What an earlier use of the dialog left in it: every value differs from the defaults.
 EditorValues EarlierUse() {
     EditorValues v;
-    v.txtTask = "old name";
+    v.name = "old name";
     v.type = TypeOption::Message;
-    v.txtCmdLine = "old command";
-    v.txtMsg = "old message";
-    v.txtWindow = "Old Window";
-    v.txtKeys = "old keys";
-    v.txtHH = "3";
-    v.txtMM = "45";
-    v.cboAmPm = 0;
-    v.schedule = ScheduleOption::Daily;
-    v.cboWeekday = 3;
-    v.cboDayInMonth = 9;
-    v.cboDayInMonth2 = 4;
-    v.cboMonth = 5;
-    v.chkWeekday = {false, false, true, false, false, false, false};
-    v.chkDay15 = true;
+    v.commandLine = "old command";
+    v.message = "old message";
+    v.windowTitle = "Old Window";
+    v.keys = "old keys";
+    v.hour = "3";
+    v.minute = "45";
+    v.amPm = 0;
+    v.schedule = ScheduleKind::Daily;
+    v.weeklyDay = 3;
+    v.monthlyDay = 9;
+    v.yearlyDay = 4;
+    v.yearlyMonth = 5;
+    v.everyWeekDays = {false, false, true, false, false, false, false};
+    v.everyMonthFifteenth = true;
     return v;
 }
 
@@ -479,9 +480,9 @@ EditorValues EarlierUse() {
 EditorValues Loaded(std::function<void(EditorValues&)> edit) {
     EditorValues v = EarlierUse();
     core::ClearForNewTask(v);
-    v.txtTask = "Task";
+    v.name = "Task";
     v.type = TypeOption::Program;
-    v.txtCmdLine = "run";
+    v.commandLine = "run";
     edit(v);
     return v;
 }
@@ -514,164 +515,164 @@ INSTANTIATE_TEST_SUITE_P(
     RunTime, DecodeEntryTest,
     testing::Values(
         DecodeCase{"TwelveOhFivePM", Entry("Hourly", "", "12:05PM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.txtHH = "12";
-                       v.txtMM = "05";
-                       v.cboAmPm = 1;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.hour = "12";
+                       v.minute = "05";
+                       v.amPm = 1;
                    })},
         DecodeCase{"SevenFiveAM", Entry("Hourly", "", "7:5AM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.txtHH = "7";
-                       v.txtMM = "5";
-                       v.cboAmPm = 0;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.hour = "7";
+                       v.minute = "5";
+                       v.amPm = 0;
                    })},
         DecodeCase{"AnythingButAMIsPM", Entry("Hourly", "", "9:30pm"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.txtHH = "9";
-                       v.txtMM = "30";
-                       v.cboAmPm = 1;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.hour = "9";
+                       v.minute = "30";
+                       v.amPm = 1;
                    })},
         DecodeCase{"NonNumericPartsKeepTheirBoxes", Entry("Hourly", "", "ab:cdAM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.cboAmPm = 0;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.amPm = 0;
                    })},
         DecodeCase{"NoMinuteKeepsTheMinuteBox", Entry("Hourly", "", "11:PM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.txtHH = "11";
-                       v.cboAmPm = 1;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.hour = "11";
+                       v.amPm = 1;
                    })},
         DecodeCase{"LongHourIsCopiedForTheCheckToReject", Entry("Hourly", "", "99999:00AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Hourly;
-                       v.txtHH = "99999";
-                       v.txtMM = "00";
-                       v.cboAmPm = 0;
+                       v.schedule = ScheduleKind::Hourly;
+                       v.hour = "99999";
+                       v.minute = "00";
+                       v.amPm = 0;
                    })},
         DecodeCase{"DamagedWithoutColon", Entry("Hourly", "", "1230PM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedOneCharacterAfterColon", Entry("Hourly", "", "12:5"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedNothingAfterColon", Entry("Hourly", "", "12:"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })},
         DecodeCase{"DamagedEmpty", Entry("Hourly", "", ""),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Hourly; })}));
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Hourly; })}));
 
 INSTANTIATE_TEST_SUITE_P(
     Type, DecodeEntryTest,
     testing::Values(
         DecodeCase{"Program", Entry("Daily", "", "3:45AM", "Program", "/bin/ls -l"),
-                   Loaded([](EditorValues& v) { v.txtCmdLine = "/bin/ls -l"; })},
+                   Loaded([](EditorValues& v) { v.commandLine = "/bin/ls -l"; })},
         DecodeCase{"Message", Entry("Daily", "", "3:45AM", "Message", "Time for tea"),
                    Loaded([](EditorValues& v) {
                        v.type = TypeOption::Message;
-                       v.txtCmdLine = "";
-                       v.txtMsg = "Time for tea";
+                       v.commandLine = "";
+                       v.message = "Time for tea";
                    })},
         DecodeCase{"Keyboard", Entry("Daily", "", "3:45AM", "Keyboard", "Notepad" + kSep + "abc"),
                    Loaded([](EditorValues& v) {
                        v.type = TypeOption::Keyboard;
-                       v.txtCmdLine = "";
-                       v.txtWindow = "Notepad";
-                       v.txtKeys = "abc";
+                       v.commandLine = "";
+                       v.windowTitle = "Notepad";
+                       v.keys = "abc";
                    })},
         DecodeCase{"KeyboardSplitsAtTheFirstSeparator",
                    Entry("Daily", "", "3:45AM", "Keyboard", "A" + kSep + "b" + kSep + "c"),
                    Loaded([](EditorValues& v) {
                        v.type = TypeOption::Keyboard;
-                       v.txtCmdLine = "";
-                       v.txtWindow = "A";
-                       v.txtKeys = "b" + kSep + "c";
+                       v.commandLine = "";
+                       v.windowTitle = "A";
+                       v.keys = "b" + kSep + "c";
                    })},
         DecodeCase{"KeyboardEmptyTitle", Entry("Daily", "", "3:45AM", "Keyboard", kSep + "x"),
                    Loaded([](EditorValues& v) {
                        v.type = TypeOption::Keyboard;
-                       v.txtCmdLine = "";
-                       v.txtWindow = "";
-                       v.txtKeys = "x";
+                       v.commandLine = "";
+                       v.windowTitle = "";
+                       v.keys = "x";
                    })},
         DecodeCase{"DamagedKeyboardWithoutSeparator",
                    Entry("Daily", "", "3:45AM", "Keyboard", "Notepad"), Loaded([](EditorValues& v) {
                        v.type = TypeOption::Keyboard;
-                       v.txtCmdLine = "";
+                       v.commandLine = "";
                    })},
         DecodeCase{"UnknownTypeLoadsAsKeyboard",
                    Entry("Daily", "", "3:45AM", "Batch", "Win" + kSep + "k"),
                    Loaded([](EditorValues& v) {
                        v.type = TypeOption::Keyboard;
-                       v.txtCmdLine = "";
-                       v.txtWindow = "Win";
-                       v.txtKeys = "k";
+                       v.commandLine = "";
+                       v.windowTitle = "Win";
+                       v.keys = "k";
                    })}));
 
 INSTANTIATE_TEST_SUITE_P(
     Schedule, DecodeEntryTest,
     testing::Values(
         DecodeCase{"Every15Minutes", Entry("Every 15 Minutes", "", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Every15Minutes; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Every15Minutes; })},
         DecodeCase{"WeeklyLeavesDaysAndLists", Entry("Weekly", "Friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
-                       v.cboWeekday = 4;
+                       v.schedule = ScheduleKind::Weekly;
+                       v.weeklyDay = 4;
                    })},
         DecodeCase{"WeeklyUnknownNameIsMonday", Entry("Weekly", "friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Weekly;
-                       v.cboWeekday = 0;
+                       v.schedule = ScheduleKind::Weekly;
+                       v.weeklyDay = 0;
                    })},
         DecodeCase{"Monthly21st", Entry("Monthly", "21st", "3:45AM"), Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Monthly;
-                       v.cboDayInMonth = 20;
+                       v.schedule = ScheduleKind::Monthly;
+                       v.monthlyDay = 20;
                    })},
         DecodeCase{"DamagedMonthlyTooShort", Entry("Monthly", "1", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyDay32", Entry("Monthly", "32nd", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyDay0", Entry("Monthly", "0th", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"DamagedMonthlyNotANumber", Entry("Monthly", "Last", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Monthly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Monthly; })},
         DecodeCase{"YearlyJanuary21", Entry("Yearly", "January 21", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
-                       v.cboMonth = 0;
-                       v.cboDayInMonth2 = 20;
+                       v.schedule = ScheduleKind::Yearly;
+                       v.yearlyMonth = 0;
+                       v.yearlyDay = 20;
                    })},
         DecodeCase{"YearlyUnknownMonthIsDecember", Entry("Yearly", "Smarch 3", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
-                       v.cboMonth = 11;
-                       v.cboDayInMonth2 = 2;
+                       v.schedule = ScheduleKind::Yearly;
+                       v.yearlyMonth = 11;
+                       v.yearlyDay = 2;
                    })},
         DecodeCase{"DamagedYearlyDay40KeepsTheDay", Entry("Yearly", "May 40", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::Yearly;
-                       v.cboMonth = 4;
+                       v.schedule = ScheduleKind::Yearly;
+                       v.yearlyMonth = 4;
                    })},
         DecodeCase{"DamagedYearlyWithoutBlank", Entry("Yearly", "January", "3:45AM"),
-                   Loaded([](EditorValues& v) { v.schedule = ScheduleOption::Yearly; })},
+                   Loaded([](EditorValues& v) { v.schedule = ScheduleKind::Yearly; })},
         DecodeCase{"EveryWeekChecksExactlyItsDays", Entry("Every week", "Monday,Friday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
-                       v.chkWeekday = {true, false, false, false, true, false, false};
+                       v.schedule = ScheduleKind::EveryWeek;
+                       v.everyWeekDays = {true, false, false, false, true, false, false};
                    })},
         DecodeCase{"EveryWeekInAnyOrder", Entry("Every week", "Sunday,Tuesday", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryWeek;
-                       v.chkWeekday = {false, true, false, false, false, false, true};
+                       v.schedule = ScheduleKind::EveryWeek;
+                       v.everyWeekDays = {false, true, false, false, false, false, true};
                    })},
         DecodeCase{"EveryMonthLastDay", Entry("Every month", "Last day", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
-                       v.chkDay15 = false;
-                       v.chkLastDay = true;
+                       v.schedule = ScheduleKind::EveryMonth;
+                       v.everyMonthFifteenth = false;
+                       v.everyMonthLast = true;
                    })},
         DecodeCase{"EveryMonthFirstAndFifteenth", Entry("Every month", "15th,1st", "3:45AM"),
                    Loaded([](EditorValues& v) {
-                       v.schedule = ScheduleOption::EveryMonth;
-                       v.chkDay1 = true;
-                       v.chkDay15 = true;
+                       v.schedule = ScheduleKind::EveryMonth;
+                       v.everyMonthFirst = true;
+                       v.everyMonthFifteenth = true;
                    })},
         DecodeCase{"UnknownScheduleKeepsTheScheduleControls", Entry("Sometimes", "", "3:45AM"),
                    Loaded([](EditorValues&) {})}));
@@ -679,22 +680,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
     const FakeClock clock(core::MakeMoment(2028, 1, 10));
     std::vector<EditorValues> cases;
-    for (int kind = 0; kind <= static_cast<int>(ScheduleOption::EveryMonth); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(ScheduleKind::EveryMonth); ++kind) {
         EditorValues v = ValidProgram();
-        v.schedule = static_cast<ScheduleOption>(kind);
-        v.txtHH = "07";
-        v.txtMM = "5";
-        v.cboAmPm = 0;
-        v.cboWeekday = 6;
-        v.cboDayInMonth = 30;
-        v.cboDayInMonth2 = 28;
-        v.cboMonth = 1;
-        v.chkWeekday = {true, false, true, false, false, true, true};
-        v.chkDay15 = v.chkLastDay = true;
+        v.schedule = static_cast<ScheduleKind>(kind);
+        v.hour = "07";
+        v.minute = "5";
+        v.amPm = 0;
+        v.weeklyDay = 6;
+        v.monthlyDay = 30;
+        v.yearlyDay = 28;
+        v.yearlyMonth = 1;
+        v.everyWeekDays = {true, false, true, false, false, true, true};
+        v.everyMonthFifteenth = v.everyMonthLast = true;
         v.type = static_cast<TypeOption>(kind % 3);
-        v.txtMsg = "tea";
-        v.txtWindow = "Editor";
-        v.txtKeys = "%fs";
+        v.message = "tea";
+        v.windowTitle = "Editor";
+        v.keys = "%fs";
         cases.push_back(v);
     }
     for (const EditorValues& original : cases) {
@@ -705,37 +706,37 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
         EditorValues decoded;
         core::ClearForNewTask(decoded);
         core::DecodeEntry(std::get<EditorTexts>(encoded), decoded);
-        EXPECT_EQ(decoded.txtTask, original.txtTask);
+        EXPECT_EQ(decoded.name, original.name);
         EXPECT_EQ(decoded.type, original.type);
-        EXPECT_EQ(decoded.txtHH, original.txtHH);
-        EXPECT_EQ(decoded.txtMM, original.txtMM);
-        EXPECT_EQ(decoded.cboAmPm, original.cboAmPm);
+        EXPECT_EQ(decoded.hour, original.hour);
+        EXPECT_EQ(decoded.minute, original.minute);
+        EXPECT_EQ(decoded.amPm, original.amPm);
         EXPECT_EQ(decoded.schedule, original.schedule);
         switch (original.schedule) {
-        case ScheduleOption::Weekly:
-            EXPECT_EQ(decoded.cboWeekday, original.cboWeekday);
+        case ScheduleKind::Weekly:
+            EXPECT_EQ(decoded.weeklyDay, original.weeklyDay);
             break;
-        case ScheduleOption::Monthly:
-            EXPECT_EQ(decoded.cboDayInMonth, original.cboDayInMonth);
+        case ScheduleKind::Monthly:
+            EXPECT_EQ(decoded.monthlyDay, original.monthlyDay);
             break;
-        case ScheduleOption::Yearly:
-            EXPECT_EQ(decoded.cboDayInMonth2, original.cboDayInMonth2);
-            EXPECT_EQ(decoded.cboMonth, original.cboMonth);
+        case ScheduleKind::Yearly:
+            EXPECT_EQ(decoded.yearlyDay, original.yearlyDay);
+            EXPECT_EQ(decoded.yearlyMonth, original.yearlyMonth);
             break;
-        case ScheduleOption::EveryWeek:
-            EXPECT_EQ(decoded.chkWeekday, original.chkWeekday);
+        case ScheduleKind::EveryWeek:
+            EXPECT_EQ(decoded.everyWeekDays, original.everyWeekDays);
             break;
-        case ScheduleOption::EveryMonth:
-            EXPECT_EQ(decoded.chkDay1, original.chkDay1);
-            EXPECT_EQ(decoded.chkDay15, original.chkDay15);
-            EXPECT_EQ(decoded.chkLastDay, original.chkLastDay);
+        case ScheduleKind::EveryMonth:
+            EXPECT_EQ(decoded.everyMonthFirst, original.everyMonthFirst);
+            EXPECT_EQ(decoded.everyMonthFifteenth, original.everyMonthFifteenth);
+            EXPECT_EQ(decoded.everyMonthLast, original.everyMonthLast);
             break;
         default:
             break;
         }
         if (original.type == TypeOption::Keyboard) {
-            EXPECT_EQ(decoded.txtWindow, original.txtWindow);
-            EXPECT_EQ(decoded.txtKeys, original.txtKeys);
+            EXPECT_EQ(decoded.windowTitle, original.windowTitle);
+            EXPECT_EQ(decoded.keys, original.keys);
         }
     }
 }

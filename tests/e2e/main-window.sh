@@ -46,6 +46,26 @@ wait_for_window() {
   return 1
 }
 
+# Activates the window and waits until it really has the focus, at most 10 seconds.
+activate() {
+  local wid=$1
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  for _ in $(seq 1 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The main window is mapped: the program has loaded its list and runs its event loop.
+wait_for_visible_window() {
+  for _ in $(seq 1 100); do
+    [ -n "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for a process to end by itself, at most $2 tenths of a second; its status in $status.
 wait_for_end() {
   local pid=$1 tenths=$2
@@ -89,8 +109,7 @@ cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance
 [ -e "$settings" ] && fail "the second instance wrote the settings file"
 
 wid=$(xdotool search --name "^$caption\$" | head -1)
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-sleep 0.3
+activate "$wid" || fail "the main window never got the focus"
 xdotool key --clearmodifiers alt+x
 if wait_for_end "$first" 100; then
   [ "$status" -eq 0 ] || fail "the program ended with status $status after Exit"
@@ -106,7 +125,7 @@ printf '[Task]\nAskBeforeRun=N\nViewType=1\n' >"$settings"
 "$install/quibex" 2>"$work/third.err" &
 third=$!
 wait_for_window || fail "the main window did not appear a second time"
-sleep 0.5
+wait_for_visible_window || fail "the main window was never shown the second time"
 rm -f "$install/quibex.task"
 kill -TERM "$third"
 if wait_for_end "$third" 100; then

@@ -53,7 +53,14 @@ case $? in
   *) fail "the main window did not appear" ;;
 esac
 wid=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
-[ -n "$wid" ] && { xdotool windowactivate --sync "$wid" 2>/dev/null; sleep 0.3; xdotool key --clearmodifiers alt+x; }
+if [ -n "$wid" ]; then
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  for _ in $(seq 1 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && break
+    sleep 0.1
+  done
+  xdotool key --clearmodifiers alt+x
+fi
 wait_for_end "$running" || fail "Exit did not end the first start (status $?)"
 running=""
 [ "$(cat "$task" 2>/dev/null)" = $'Quibex (Version 1.0)\r\n0\r' ] ||

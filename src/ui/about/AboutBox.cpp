@@ -37,34 +37,36 @@ void AboutBox::Show(QWidget* owner) {
 AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("About"));
-    new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed);
+    // Centred again once framed: the frame may have grown to hold the OK button.
+    frame_ = new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed,
+                             [this] { CentreOnScreen(); });
 
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
 
-    imgIcon_ = new QLabel(this);
-    imgIcon_->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon_->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    imgIcon_->setGeometry(PixelRect(240, 120, 480, 480));
-    imgIcon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("imgIcon"));
+    icon_->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon_->setGeometry(PixelRect(240, 120, 480, 480));
+    icon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    label1_ = new QLabel(QStringLiteral("Quibex Task Scheduler"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(DesignFont(12, true));
-    label1_->setPalette(blue);
-    PlaceLabel(label1_, 960, 120, 2895, 255);
+    productLabel_ = new QLabel(QStringLiteral("Quibex Task Scheduler"), this);
+    productLabel_->setObjectName(QStringLiteral("Label1"));
+    productLabel_->setFont(DesignFont(12, true));
+    productLabel_->setPalette(blue);
+    PlaceLabel(productLabel_, 960, 120, 2895, 255);
 
-    label2_ = new QLabel(QStringLiteral("Version 1.0"), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setFont(DesignFont(8.25, true));
-    label2_->setPalette(blue);
-    PlaceLabel(label2_, 960, 480, 2655, 255);
+    versionLabel_ = new QLabel(QStringLiteral("Version 1.0"), this);
+    versionLabel_->setObjectName(QStringLiteral("Label2"));
+    versionLabel_->setFont(DesignFont(8.25, true));
+    versionLabel_->setPalette(blue);
+    PlaceLabel(versionLabel_, 960, 480, 2655, 255);
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setGeometry(PixelRect(1680, 3000, 852, 372));
-    cmdOK_->setDefault(true);
-    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("cmdOK"));
+    okButton_->setGeometry(PixelRect(1680, 3000, 852, 372));
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void AboutBox::CentreOnScreen() {
@@ -73,7 +75,8 @@ void AboutBox::CentreOnScreen() {
         return;
     // A top-level window's place is its frame's. Until the window manager has framed the box,
     // its client holds the whole outer size.
-    move(CentredFrame(screen->geometry(), frameGeometry().size()));
+    move(CentredFrame(screen->geometry(),
+                      frame_->fitted() ? frame_->outer() : frameGeometry().size()));
 }
 
 } // namespace ui

@@ -7,7 +7,9 @@ class QPushButton;
 
 namespace ui {
 
-// frmAbout: the product's name and version under the program's icon.
+class DesignFrame;
+
+// The about box (frmAbout): the product's name and version under the program's icon.
 class AboutBox final : public QDialog {
     Q_OBJECT
 public:
@@ -19,16 +21,17 @@ public:
     // The load step: the box to the centre of its screen, keeping its size.
     void CentreOnScreen();
 
-    QLabel* imgIcon() const { return imgIcon_; }
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
-    QPushButton* cmdOK() const { return cmdOK_; }
+    QLabel* icon() const { return icon_; }
+    QLabel* productLabel() const { return productLabel_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+    QPushButton* okButton() const { return okButton_; }
 
 private:
-    QLabel* imgIcon_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QPushButton* cmdOK_;
+    QLabel* icon_;
+    QLabel* productLabel_;
+    QLabel* versionLabel_;
+    QPushButton* okButton_;
+    DesignFrame* frame_;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -51,9 +52,22 @@ void DesignFrame::Fit() {
     if (margins.width() <= 0 && margins.height() <= 0)
         return;
     fitted_ = true;
-    Apply(outer_ - margins);
+    QSize client = outer_ - margins;
+    if (sizing_ == Sizing::Fixed)
+        client.setHeight(std::max(client.height(), LowestControlBottom() + kBottomMargin));
+    outer_ = client + margins;
+    Apply(client);
     if (onFitted_)
         onFitted_();
+}
+
+int DesignFrame::LowestControlBottom() const {
+    int bottom = 0;
+    for (const QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->isHidden())
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    return bottom;
 }
 
 void DesignFrame::Apply(QSize client) {

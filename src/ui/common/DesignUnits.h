@@ -34,10 +34,13 @@ QFont DesignFont(qreal points, bool bold = false);
 // The frame's top-left corner that centres a window of this outer size in the area.
 QPoint CentredFrame(const QRect& area, QSize outer);
 
-// Keeps a top-level window's outer frame at its design size. Qt sizes the client area, and the
-// frame's margins are known only once the window manager has framed the window: until then the
-// client gets the whole size, and at the first show, move or resize with margins it shrinks by
-// them. Fixed windows stay fixed at the shrunk size.
+// Keeps a top-level window's outer frame at its design size, but never so small that a control is
+// cut off: the client area holds the lowest control and kBottomMargin below it, and the frame
+// grows by what that needs. Qt sizes the client area, and the frame's margins are known only once
+// the window manager has framed the window: until then the client gets the whole size, and at
+// the first show, move or resize with margins it shrinks by them. Fixed windows stay fixed at
+// the fitted size. A resizable window's controls follow its size, so none is lower than the
+// client at any size; it keeps its design size.
 class DesignFrame final : public QObject {
 public:
     enum class Sizing { Resizable, Fixed };
@@ -45,6 +48,9 @@ public:
     // fitted runs once the frame has its design size.
     DesignFrame(QWidget& window, QSize outer, Sizing sizing, std::function<void()> fitted = {});
 
+    static constexpr int kBottomMargin = 8;
+
+    // The outer size the frame fits: the design size, grown once fitted if a control needs it.
     QSize outer() const { return outer_; }
     bool fitted() const { return fitted_; }
 
@@ -54,6 +60,8 @@ protected:
 private:
     void Fit();
     void Apply(QSize client);
+    // The bottom of the lowest visible control, in the client's coordinates; 0 without any.
+    int LowestControlBottom() const;
 
     QWidget& window_;
     QSize outer_;

@@ -26,10 +26,11 @@ class QRadioButton;
 
 namespace ui {
 
-class TwipsTabWidget;
+class StripTabWidget;
 
-// frmSchedule: the modal dialog that creates or changes one task. It is created once and then
-// hidden and shown again, keeping its values; it hides itself on Cancel and after a good OK.
+// The task editor (frmSchedule): the modal dialog that creates or changes one task. It is created
+// once and then hidden and shown again, keeping its values; it hides itself on Cancel and after a
+// good OK.
 class TaskEditorDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -54,7 +55,7 @@ public:
 
     core::EditorValues values() const;
     void setValues(const core::EditorValues& values);
-    bool isNewTask() const { return blnNewTask_; }
+    bool isNewTask() const { return newTask_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,55 +79,55 @@ private:
     const core::Clock& clock_;
     core::Notifier& notifier_;
 
-    bool blnNewTask_ = true;
+    bool newTask_ = true;
     // The file name the Open-file dialog holds: the last one chosen, empty before the first.
     QString browsedFile_;
-    // txtKeys' own text, exactly as set; the multi-line box only shows it.
+    // The keys' own text, exactly as set; the multi-line box only shows it.
     QString keys_;
     BrowseForFile browse_;
     RecordKeys recordKeys_;
 
-    TwipsTabWidget* tabTask_;
-    QPushButton* cmdOK_;
-    QPushButton* cmdCancel_;
+    StripTabWidget* pageTabs_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 
-    QLabel* label5_;
-    QLineEdit* txtTask_;
-    QGroupBox* frmTaskType_;
-    QRadioButton* optProgram_;
-    QLineEdit* txtCmdLine_;
-    QPushButton* cmdBrowse_;
-    QRadioButton* optMessage_;
-    QLineEdit* txtMsg_;
-    QRadioButton* optKey_;
-    QLineEdit* txtWindow_;
-    QPlainTextEdit* txtKeys_;
-    QPushButton* cmdRecord_;
+    QLabel* nameLabel_;
+    QLineEdit* nameEdit_;
+    QGroupBox* typeFrame_;
+    QRadioButton* programOption_;
+    QLineEdit* commandLineEdit_;
+    QPushButton* browseButton_;
+    QRadioButton* messageOption_;
+    QLineEdit* messageEdit_;
+    QRadioButton* keyboardOption_;
+    QLineEdit* windowTitleEdit_;
+    QPlainTextEdit* keysEdit_;
+    QPushButton* recordButton_;
     QButtonGroup* typeGroup_;
 
-    QLabel* label2_;
-    QLineEdit* txtHH_;
-    QLineEdit* txtMM_;
-    QComboBox* cboAmPm_;
-    TwipsTabWidget* sstab2_;
-    QRadioButton* opt15Min_;
-    QRadioButton* optHourly_;
-    QRadioButton* optDaily_;
-    QRadioButton* optWeekly_;
-    QComboBox* cboWeekday_;
-    QRadioButton* optMonthly_;
-    QComboBox* cboDayInMonth_;
-    QLabel* label3_;
-    QRadioButton* optYearly_;
-    QComboBox* cboDayInMonth2_;
-    QLabel* label4_;
-    QComboBox* cboMonth_;
-    QRadioButton* optEveryWeek_;
-    std::array<QCheckBox*, 7> chkWeekday_{};
-    QRadioButton* optEveryMonth_;
-    QCheckBox* chkDay1_;
-    QCheckBox* chkDay15_;
-    QCheckBox* chkLastDay_;
+    QLabel* runAtLabel_;
+    QLineEdit* hourEdit_;
+    QLineEdit* minuteEdit_;
+    QComboBox* amPmBox_;
+    StripTabWidget* scheduleTabs_;
+    QRadioButton* every15MinutesOption_;
+    QRadioButton* hourlyOption_;
+    QRadioButton* dailyOption_;
+    QRadioButton* weeklyOption_;
+    QComboBox* weeklyDay_;
+    QRadioButton* monthlyOption_;
+    QComboBox* monthlyDay_;
+    QLabel* monthlyDayLabel_;
+    QRadioButton* yearlyOption_;
+    QComboBox* yearlyDay_;
+    QLabel* yearlyDayLabel_;
+    QComboBox* yearlyMonth_;
+    QRadioButton* everyWeekOption_;
+    std::array<QCheckBox*, 7> everyWeekDays_{};
+    QRadioButton* everyMonthOption_;
+    QCheckBox* everyMonthFirst_;
+    QCheckBox* everyMonthFifteenth_;
+    QCheckBox* everyMonthLast_;
     QButtonGroup* scheduleGroup_;
 };
 

@@ -81,102 +81,102 @@ void MainWindow::AskOption::setChecked(bool checked) {
 }
 
 MainWindow::MainWindow(Parts parts)
-    : lblTask(new QLabel(QStringLiteral("Task List"), this)),
-      chkAskYesNo(new QCheckBox(QStringLiteral("A&sk before running expired task(s)"), this)),
-      cboViewType(new QComboBox(this)), cmdHelp(new QPushButton(QStringLiteral("&Help"), this)),
-      lstvwTask(new TaskListView(parts.list, this)),
-      cmdAdd(new QPushButton(QStringLiteral("&Add"), this)),
-      cmdChange(new QPushButton(QStringLiteral("&Change"), this)),
-      cmdDelete(new QPushButton(QStringLiteral("&Delete"), this)),
-      cmdRunNow(new QPushButton(QStringLiteral("&Run Now"), this)),
-      cmdExit(new QPushButton(QStringLiteral("E&xit"), this)),
-      cmdAbout(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
-      askOption_(*chkAskYesNo), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
-                                           parts.actions, parts.messages, askOption_) {
+    : taskLabel(new QLabel(QStringLiteral("Task List"), this)),
+      askBeforeRunBox(new QCheckBox(QStringLiteral("A&sk before running expired task(s)"), this)),
+      viewTypeBox(new QComboBox(this)), helpButton(new QPushButton(QStringLiteral("&Help"), this)),
+      taskView(new TaskListView(parts.list, this)),
+      addButton(new QPushButton(QStringLiteral("&Add"), this)),
+      changeButton(new QPushButton(QStringLiteral("&Change"), this)),
+      deleteButton(new QPushButton(QStringLiteral("&Delete"), this)),
+      runNowButton(new QPushButton(QStringLiteral("&Run Now"), this)),
+      exitButton(new QPushButton(QStringLiteral("E&xit"), this)),
+      aboutButton(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
+      askOption_(*askBeforeRunBox), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
+                                               parts.actions, parts.messages, askOption_) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
-    lblTask->setFont(DesignFont(9.75, true));
+    taskLabel->setFont(DesignFont(9.75, true));
 
-    lblTask->setGeometry(PixelRect(120, 120, 1215, 255));
-    chkAskYesNo->setGeometry(PixelRect(120, 360, 2892, 252));
-    cboViewType->setGeometry(PixelRect(3360, 240, 2175, 315));
-    cmdHelp->setGeometry(PixelRect(5880, 240, 852, 372));
-    lstvwTask->setGeometry(PixelRect(120, 720, 6615, 3255));
-    cmdAdd->setGeometry(PixelRect(120, 4200, 852, 372));
-    cmdChange->setGeometry(PixelRect(1200, 4200, 852, 372));
-    cmdDelete->setGeometry(PixelRect(2280, 4200, 852, 372));
-    cmdRunNow->setGeometry(PixelRect(3360, 4200, 855, 375));
-    cmdExit->setGeometry(PixelRect(4440, 4200, 852, 372));
-    cmdAbout->setGeometry(PixelRect(5880, 4200, 852, 372));
+    taskLabel->setGeometry(PixelRect(120, 120, 1215, 255));
+    askBeforeRunBox->setGeometry(PixelRect(120, 360, 2892, 252));
+    viewTypeBox->setGeometry(PixelRect(3360, 240, 2175, 315));
+    helpButton->setGeometry(PixelRect(5880, 240, 852, 372));
+    taskView->setGeometry(PixelRect(120, 720, 6615, 3255));
+    addButton->setGeometry(PixelRect(120, 4200, 852, 372));
+    changeButton->setGeometry(PixelRect(1200, 4200, 852, 372));
+    deleteButton->setGeometry(PixelRect(2280, 4200, 852, 372));
+    runNowButton->setGeometry(PixelRect(3360, 4200, 855, 375));
+    exitButton->setGeometry(PixelRect(4440, 4200, 852, 372));
+    aboutButton->setGeometry(PixelRect(5880, 4200, 852, 372));
     new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Resizable,
-                    [this] { lstvwTask->showCurrent(); });
+                    [this] { taskView->showCurrent(); });
 
     setObjectName(QStringLiteral("frmMain"));
     const std::pair<QWidget*, const char*> named[] = {
-        {lblTask, "lblTask"},     {chkAskYesNo, "chkAskYesNo"}, {cboViewType, "cboViewType"},
-        {cmdHelp, "cmdHelp"},     {lstvwTask, "lstvwTask"},     {cmdAdd, "cmdAdd"},
-        {cmdChange, "cmdChange"}, {cmdDelete, "cmdDelete"},     {cmdRunNow, "cmdRunNow"},
-        {cmdExit, "cmdExit"},     {cmdAbout, "cmdAbout"}};
+        {taskLabel, "lblTask"},      {askBeforeRunBox, "chkAskYesNo"}, {viewTypeBox, "cboViewType"},
+        {helpButton, "cmdHelp"},     {taskView, "lstvwTask"},          {addButton, "cmdAdd"},
+        {changeButton, "cmdChange"}, {deleteButton, "cmdDelete"},      {runNowButton, "cmdRunNow"},
+        {exitButton, "cmdExit"},     {aboutButton, "cmdAbout"}};
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
-    lblTask->setBuddy(lstvwTask);
+    taskLabel->setBuddy(taskView);
     for (QWidget* view :
-         {static_cast<QWidget*>(lstvwTask), static_cast<QWidget*>(lstvwTask->iconView()),
-          static_cast<QWidget*>(lstvwTask->detailView())})
-        view->setAccessibleName(lblTask->text());
-    cboViewType->setAccessibleName(QStringLiteral("View type"));
-    chkAskYesNo->setChecked(true);
-    cmdAbout->setDefault(true);
+         {static_cast<QWidget*>(taskView), static_cast<QWidget*>(taskView->iconView()),
+          static_cast<QWidget*>(taskView->detailView())})
+        view->setAccessibleName(taskLabel->text());
+    viewTypeBox->setAccessibleName(QStringLiteral("View type"));
+    askBeforeRunBox->setChecked(true);
+    aboutButton->setDefault(true);
     for (QPushButton* button :
-         {cmdHelp, cmdAdd, cmdChange, cmdDelete, cmdRunNow, cmdExit, cmdAbout})
+         {helpButton, addButton, changeButton, deleteButton, runNowButton, exitButton, aboutButton})
         button->setAutoDefault(false);
 
-    setTabOrder(chkAskYesNo, cboViewType);
-    setTabOrder(cboViewType, cmdHelp);
-    setTabOrder(cmdHelp, lstvwTask);
-    setTabOrder(lstvwTask, cmdAdd);
-    setTabOrder(cmdAdd, cmdChange);
-    setTabOrder(cmdChange, cmdDelete);
-    setTabOrder(cmdDelete, cmdRunNow);
-    setTabOrder(cmdRunNow, cmdExit);
-    setTabOrder(cmdExit, cmdAbout);
-    lstvwTask->currentView()->setFocus();
+    setTabOrder(askBeforeRunBox, viewTypeBox);
+    setTabOrder(viewTypeBox, helpButton);
+    setTabOrder(helpButton, taskView);
+    setTabOrder(taskView, addButton);
+    setTabOrder(addButton, changeButton);
+    setTabOrder(changeButton, deleteButton);
+    setTabOrder(deleteButton, runNowButton);
+    setTabOrder(runNowButton, exitButton);
+    setTabOrder(exitButton, aboutButton);
+    taskView->currentView()->setFocus();
 
     model().setToolTip([this](std::size_t row) {
         return TaskToolTip(parts_.list.at(row).ToEntry(), parts_.clock.Now(),
                            scheduler_.failureReasons().Find(parts_.list.idAt(row)));
     });
-    connect(cboViewType, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
-    connect(cmdChange, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, &MainWindow::OnDeleteTask);
-    connect(cmdRunNow, &QPushButton::clicked, this, [this] { Guarded([this] { RunNow(); }); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+    connect(viewTypeBox, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
+    connect(addButton, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
+    connect(changeButton, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, &MainWindow::OnDeleteTask);
+    connect(runNowButton, &QPushButton::clicked, this, [this] { Guarded([this] { RunNow(); }); });
+    connect(helpButton, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             if (showHelp)
                 showHelp();
         });
     });
-    connect(cmdAbout, &QPushButton::clicked, this, [this] {
+    connect(aboutButton, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             if (showAbout)
                 showAbout();
         });
     });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     trace_ = std::getenv("QUIBEX_TRACE") != nullptr;
     if (trace_) {
         installEventFilter(this);
-        lstvwTask->iconView()->viewport()->installEventFilter(this);
-        lstvwTask->detailView()->viewport()->installEventFilter(this);
+        taskView->iconView()->viewport()->installEventFilter(this);
+        taskView->detailView()->viewport()->installEventFilter(this);
     }
 }
 
 MainWindow::~MainWindow() = default;
 
 TaskListModel& MainWindow::model() {
-    return lstvwTask->model();
+    return taskView->model();
 }
 
 void MainWindow::Load() {
@@ -186,7 +186,7 @@ void MainWindow::Load() {
         busy.emplace();
         if (!core::AskBeforeRunFromText(
                 parts_.settings.GetSetting(core::kAskBeforeRunKey, core::kAskBeforeRunDefault)))
-            chkAskYesNo->setChecked(false);
+            askBeforeRunBox->setChecked(false);
 
         const QScreen* screen = this->screen();
         const QRect area = screen ? screen->geometry() : QRect();
@@ -194,14 +194,14 @@ void MainWindow::Load() {
 
         {
             // Qt selects the first item as it is added; only the selection below counts.
-            const QSignalBlocker quiet(cboViewType);
+            const QSignalBlocker quiet(viewTypeBox);
             for (const char* text : kViewTypeTexts)
-                cboViewType->addItem(QString::fromLatin1(text));
+                viewTypeBox->addItem(QString::fromLatin1(text));
         }
-        cboViewType->setCurrentIndex(int(core::ViewType::Details));
+        viewTypeBox->setCurrentIndex(int(core::ViewType::Details));
         const core::ViewType stored = core::ViewTypeFromText(
             parts_.settings.GetSetting(core::kViewTypeKey, core::kViewTypeDefault));
-        cboViewType->setCurrentIndex(int(stored));
+        viewTypeBox->setCurrentIndex(int(stored));
 
         model().setIcons(TypeIcons());
 
@@ -265,11 +265,11 @@ void MainWindow::ApplyViewType(int index) {
     if (index < 0 || index >= core::kViewTypeCount)
         return;
     if (trace_ && isVisible()) {
-        switchFrom_ = int(lstvwTask->viewType());
+        switchFrom_ = int(taskView->viewType());
         switchTo_ = index;
         switchStarted_ns_ = MonotonicNow_ns();
     }
-    lstvwTask->setViewType(static_cast<core::ViewType>(index));
+    taskView->setViewType(static_cast<core::ViewType>(index));
 }
 
 void MainWindow::ApplyResizeRule(QSize client) {
@@ -277,9 +277,10 @@ void MainWindow::ApplyResizeRule(QSize client) {
     const int h = client.height() - 100;
     if (w <= 0 || h <= 0)
         return;
-    lstvwTask->setGeometry(kListLeft, kListTop, w, h);
+    taskView->setGeometry(kListLeft, kListTop, w, h);
     const int top = kListTop + h + kButtonGap;
-    for (QPushButton* button : {cmdAdd, cmdChange, cmdDelete, cmdRunNow, cmdExit, cmdAbout})
+    for (QPushButton* button :
+         {addButton, changeButton, deleteButton, runNowButton, exitButton, aboutButton})
         button->move(button->x(), top);
 }
 
@@ -307,8 +308,8 @@ void MainWindow::CloseSequence() {
     }
     Guarded([this] {
         parts_.settings.SaveSettings(
-            {{core::kAskBeforeRunKey, core::AskBeforeRunText(chkAskYesNo->isChecked())},
-             {core::kViewTypeKey, core::ViewTypeText(lstvwTask->viewType())}});
+            {{core::kAskBeforeRunKey, core::AskBeforeRunText(askBeforeRunBox->isChecked())},
+             {core::kViewTypeKey, core::ViewTypeText(taskView->viewType())}});
     });
 }
 
@@ -321,13 +322,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // The default button: Enter presses cmdAbout unless another button has the focus.
+    // The default button: Enter presses aboutButton unless another button has the focus.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
             button->click();
         else
-            cmdAbout->click();
+            aboutButton->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -341,7 +342,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, [] {
                 std::fprintf(stderr, "quibex-trace shown %lld\n", (long long)WallClockNow_ns());
             });
-        } else if (switchTo_ >= 0 && watched == lstvwTask->currentView()->viewport()) {
+        } else if (switchTo_ >= 0 && watched == taskView->currentView()->viewport()) {
             const int from = switchFrom_;
             const int to = switchTo_;
             const qint64 started = switchStarted_ns_;

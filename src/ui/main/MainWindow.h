@@ -24,9 +24,9 @@ namespace ui {
 
 class TaskListView;
 
-// frmMain: the program's main window. It shows the task list, carries the scheduler and its
-// timer, keeps the two preferences and offers the commands. The other windows are reached
-// through the hooks, which the program sets.
+// The main window (frmMain): the program's main window. It shows the task list, carries the
+// scheduler and its timer, keeps the two preferences and offers the commands. The other windows are
+// reached through the hooks, which the program sets.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +52,7 @@ public:
 
     // The load step from its second step on; the program has made sure it runs alone.
     void Load();
-    // One tick of timTimer.
+    // One tick of the scheduling timer.
     void Tick();
     // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
     void OnDeleteTask();
@@ -71,17 +71,17 @@ public:
     std::function<void()> showAbout;
 
     // The controls, by their names.
-    QLabel* const lblTask;
-    QCheckBox* const chkAskYesNo;
-    QComboBox* const cboViewType;
-    QPushButton* const cmdHelp;
-    TaskListView* const lstvwTask;
-    QPushButton* const cmdAdd;
-    QPushButton* const cmdChange;
-    QPushButton* const cmdDelete;
-    QPushButton* const cmdRunNow;
-    QPushButton* const cmdExit;
-    QPushButton* const cmdAbout;
+    QLabel* const taskLabel;
+    QCheckBox* const askBeforeRunBox;
+    QComboBox* const viewTypeBox;
+    QPushButton* const helpButton;
+    TaskListView* const taskView;
+    QPushButton* const addButton;
+    QPushButton* const changeButton;
+    QPushButton* const deleteButton;
+    QPushButton* const runNowButton;
+    QPushButton* const exitButton;
+    QPushButton* const aboutButton;
 
 signals:
     // The close sequence has run and the window is closed: the program ends.

@@ -20,7 +20,7 @@ QString TaskToolTip(const core::TaskEntry& entry, core::Moment now,
         break;
     }
     // A later run, or a change in the editor, writes another status: the reason is then old.
-    if (failureReason && entry.status == "Unsuccessful")
+    if (failureReason && entry.status == core::kStatusUnsuccessful)
         text += "\nLast attempt failed: " + *failureReason;
     return QString::fromStdString(text);
 }

@@ -12,17 +12,17 @@ MessageCenter::MessageCenter(const core::Clock& clock, core::Notifier& notifier)
     : clock_(clock), notifier_(notifier) {}
 
 MessageCenter::~MessageCenter() {
-    delete frmMessage_;
+    delete window_;
 }
 
 MessageWindow* MessageCenter::window() const {
-    return frmMessage_ && frmMessage_->isVisible() ? frmMessage_.data() : nullptr;
+    return window_ && window_->isVisible() ? window_.data() : nullptr;
 }
 
-void MessageCenter::PostTaskMessage(const std::string& strText) {
+void MessageCenter::PostTaskMessage(const std::string& text) {
     std::string line;
     try {
-        line = "[" + core::FormatMessageStamp(clock_.Now()) + "] " + strText;
+        line = "[" + core::FormatMessageStamp(clock_.Now()) + "] " + text;
         if (!window()) {
             // Qt would show the window, but behind a modal one the user could not reach it.
             if (QApplication::activeModalWidget())
@@ -30,11 +30,11 @@ void MessageCenter::PostTaskMessage(const std::string& strText) {
                     core::kModalWindowOpen, core::kErrorSource,
                     "The message center cannot be shown while a modal window is open");
             // Only the user's close hides the window, and that close is destroying it.
-            delete frmMessage_;
-            frmMessage_ = new MessageWindow();
-            frmMessage_->show();
+            delete window_;
+            window_ = new MessageWindow();
+            window_->show();
         }
-        frmMessage_->AddMessage(QString::fromStdString(line));
+        window_->AddMessage(QString::fromStdString(line));
     } catch (const core::Error& error) {
         if (error.number == core::kModalWindowOpen)
             notifier_.ShowInformation(line);

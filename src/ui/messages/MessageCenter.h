@@ -20,7 +20,7 @@ public:
     MessageCenter(const MessageCenter&) = delete;
     MessageCenter& operator=(const MessageCenter&) = delete;
 
-    void PostTaskMessage(const std::string& strText) override;
+    void PostTaskMessage(const std::string& text) override;
 
     // The message center while it is on screen; none before the first line and once the user
     // has closed it.
@@ -29,7 +29,7 @@ public:
 private:
     const core::Clock& clock_;
     core::Notifier& notifier_;
-    QPointer<MessageWindow> frmMessage_;
+    QPointer<MessageWindow> window_;
 };
 
 } // namespace ui

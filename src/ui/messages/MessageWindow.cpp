@@ -48,14 +48,14 @@ QIcon DrawIcon() {
 
 } // namespace
 
-MessageWindow::MessageWindow() : lstMsg_(new QListWidget(this)) {
+MessageWindow::MessageWindow() : messageList_(new QListWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quibex Message Center"));
     setWindowIcon(DrawIcon());
-    lstMsg_->setObjectName(QStringLiteral("lstMsg"));
-    lstMsg_->setAccessibleName(QStringLiteral("Messages"));
-    lstMsg_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstMsg_->setSortingEnabled(false);
+    messageList_->setObjectName(QStringLiteral("lstMsg"));
+    messageList_->setAccessibleName(QStringLiteral("Messages"));
+    messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    messageList_->setSortingEnabled(false);
     Load();
 }
 
@@ -63,7 +63,7 @@ void MessageWindow::Load() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
     new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Resizable);
-    lstMsg_->move(kListMargin, kListMargin);
+    messageList_->move(kListMargin, kListMargin);
 }
 
 void MessageWindow::resizeEvent(QResizeEvent* event) {
@@ -72,16 +72,16 @@ void MessageWindow::resizeEvent(QResizeEvent* event) {
     const std::int32_t width = client.width() - 2 * kListMargin;
     const std::int32_t height = client.height() - 2 * kListMargin;
     if (width > 0 && height > 0)
-        lstMsg_->resize(width, height);
+        messageList_->resize(width, height);
 }
 
-void MessageWindow::AddMessage(const QString& strMsg) {
+void MessageWindow::AddMessage(const QString& message) {
     if (isMinimized())
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    lstMsg_->addItem(strMsg);
-    const int last = lstMsg_->count() - 1;
-    lstMsg_->setCurrentRow(last);
-    lstMsg_->scrollToItem(lstMsg_->item(last));
+    messageList_->addItem(message);
+    const int last = messageList_->count() - 1;
+    messageList_->setCurrentRow(last);
+    messageList_->scrollToItem(messageList_->item(last));
     // A modal window keeps the focus: the center cannot take it then, and the line stays.
     if (QApplication::activeModalWidget())
         return;

@@ -6,7 +6,7 @@ class QListWidget;
 
 namespace ui {
 
-// frmMessage: the message center, a modeless window that keeps the time-stamped lines of
+// The message center (frmMessage), a modeless window that keeps the time-stamped lines of
 // message tasks for as long as it exists. Creating it runs its load step; the user's close
 // destroys it with its lines.
 class MessageWindow final : public QWidget {
@@ -18,9 +18,9 @@ public:
     MessageWindow();
 
     // Appends the finished line, selects it and brings the window forward.
-    void AddMessage(const QString& strMsg);
+    void AddMessage(const QString& message);
 
-    QListWidget* lstMsg() const { return lstMsg_; }
+    QListWidget* messageList() const { return messageList_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -28,7 +28,7 @@ protected:
 private:
     void Load();
 
-    QListWidget* lstMsg_;
+    QListWidget* messageList_;
 };
 
 } // namespace ui

@@ -42,49 +42,51 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), help_(help) {
     setWindowTitle(QStringLiteral("Key Macro Recorder"));
 
-    lblKeys_ = new QLabel(QStringLiteral("Key(s) to be sent :"), this);
-    lblKeys_->setObjectName(QStringLiteral("lblKeys"));
-    lblKeys_->setFont(DesignFont(8.25, true));
-    lblKeys_->setGeometry(Pixels(120), Pixels(240),
-                          std::max(Pixels(1572), lblKeys_->sizeHint().width()),
-                          std::max(Pixels(252), lblKeys_->sizeHint().height()));
+    keysLabel_ = new QLabel(QStringLiteral("Key(s) to be sent :"), this);
+    keysLabel_->setObjectName(QStringLiteral("lblKeys"));
+    keysLabel_->setFont(DesignFont(8.25, true));
+    keysLabel_->setGeometry(Pixels(120), Pixels(240),
+                            std::max(Pixels(1572), keysLabel_->sizeHint().width()),
+                            std::max(Pixels(252), keysLabel_->sizeHint().height()));
 
     // Neither button takes the focus, nor is default or cancel: every key is the recorder's.
-    cmdHelp_ = new QPushButton(QStringLiteral("Help"), this);
-    cmdHelp_->setObjectName(QStringLiteral("cmdHelp"));
-    cmdStop_ = new QPushButton(QStringLiteral("Stop Record"), this);
-    cmdStop_->setObjectName(QStringLiteral("cmdStop"));
-    for (QPushButton* button : {cmdHelp_, cmdStop_}) {
+    helpButton_ = new QPushButton(QStringLiteral("Help"), this);
+    helpButton_->setObjectName(QStringLiteral("cmdHelp"));
+    stopButton_ = new QPushButton(QStringLiteral("Stop Record"), this);
+    stopButton_->setObjectName(QStringLiteral("cmdStop"));
+    for (QPushButton* button : {helpButton_, stopButton_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    cmdHelp_->setGeometry(Pixels(4440), Pixels(120), Pixels(1215), Pixels(375));
-    cmdStop_->setGeometry(Pixels(6000), Pixels(120), Pixels(1215), Pixels(375));
-    connect(cmdHelp_, &QPushButton::clicked, this,
+    helpButton_->setGeometry(Pixels(4440), Pixels(120), Pixels(1215), Pixels(375));
+    stopButton_->setGeometry(Pixels(6000), Pixels(120), Pixels(1215), Pixels(375));
+    connect(helpButton_, &QPushButton::clicked, this,
             [this] { help_.WinHelp("Quibex.HLP", core::kHelpContext, 1001); });
-    connect(cmdStop_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(stopButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    txtKeys_ = new QPlainTextEdit(this);
-    txtKeys_->setObjectName(QStringLiteral("txtKeys"));
-    txtKeys_->setReadOnly(true);
+    keysEdit_ = new QPlainTextEdit(this);
+    keysEdit_->setObjectName(QStringLiteral("txtKeys"));
+    keysEdit_->setReadOnly(true);
     // Selectable by keyboard so that the caret shows; the keys themselves never reach it.
-    txtKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtKeys_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    txtKeys_->setFocusPolicy(Qt::ClickFocus);
-    txtKeys_->setTabChangesFocus(false);
-    txtKeys_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtKeys_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtKeys_->setWordWrapMode(QTextOption::WrapAnywhere);
-    txtKeys_->setGeometry(Pixels(120), Pixels(600), Pixels(7095), Pixels(1215));
-    caretWidth_ = txtKeys_->cursorWidth();
-    lblKeys_->setBuddy(txtKeys_);
-    txtKeys_->setAccessibleName(QStringLiteral("Key(s) to be sent"));
+    keysEdit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    keysEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    keysEdit_->setFocusPolicy(Qt::ClickFocus);
+    keysEdit_->setTabChangesFocus(false);
+    keysEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keysEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    keysEdit_->setWordWrapMode(QTextOption::WrapAnywhere);
+    keysEdit_->setGeometry(Pixels(120), Pixels(600), Pixels(7095), Pixels(1215));
+    caretWidth_ = keysEdit_->cursorWidth();
+    keysLabel_->setBuddy(keysEdit_);
+    keysEdit_->setAccessibleName(QStringLiteral("Key(s) to be sent"));
 
     legend_ = new QLabel(kLegend, this);
     legend_->setObjectName(QStringLiteral("Label1"));
     legend_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     legend_->setWordWrap(true);
+    // No indent beside the border: the design measured its text to the border.
+    legend_->setIndent(0);
     const int legendWidth = Pixels(7095);
     const int legendHeight = std::max(Pixels(255), legend_->heightForWidth(legendWidth));
     legend_->setGeometry(Pixels(120), Pixels(2040), legendWidth, legendHeight);
@@ -103,12 +105,12 @@ std::optional<QString> KeyRecorderWindow::Record(QWidget* owner) {
     winId();
     windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     keys_.clear();
-    txtKeys_->clear();
+    keysEdit_->clear();
     ShowCaret();
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     move(origin + QPoint(Pixels(2595), Pixels(1455)));
-    txtKeys_->setFocus();
+    keysEdit_->setFocus();
     if (exec() == QDialog::Accepted)
         return keys_;
     return std::nullopt;
@@ -151,17 +153,17 @@ void KeyRecorderWindow::Append(const std::string& piece) {
         return;
     const QString text = QString::fromStdString(piece);
     keys_ += text;
-    txtKeys_->moveCursor(QTextCursor::End);
-    txtKeys_->insertPlainText(Visible(text));
-    txtKeys_->ensureCursorVisible();
+    keysEdit_->moveCursor(QTextCursor::End);
+    keysEdit_->insertPlainText(Visible(text));
+    keysEdit_->ensureCursorVisible();
 }
 
 void KeyRecorderWindow::HideCaret() {
-    txtKeys_->setCursorWidth(0);
+    keysEdit_->setCursorWidth(0);
 }
 
 void KeyRecorderWindow::ShowCaret() {
-    txtKeys_->setCursorWidth(caretWidth_);
+    keysEdit_->setCursorWidth(caretWidth_);
 }
 
 } // namespace ui

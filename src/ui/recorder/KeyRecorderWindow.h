@@ -15,7 +15,7 @@ class Help;
 
 namespace ui {
 
-// frmRecorder: records the keys the user presses into the send-keys notation.
+// The key recorder (frmRecorder): records the keys the user presses into the send-keys notation.
 class KeyRecorderWindow final : public QDialog {
     Q_OBJECT
 public:
@@ -28,10 +28,10 @@ public:
     // The keys recorded so far, exactly as they will be sent.
     const QString& keys() const { return keys_; }
 
-    QLabel* lblKeys() const { return lblKeys_; }
-    QPushButton* cmdHelp() const { return cmdHelp_; }
-    QPushButton* cmdStop() const { return cmdStop_; }
-    QPlainTextEdit* txtKeys() const { return txtKeys_; }
+    QLabel* keysLabel() const { return keysLabel_; }
+    QPushButton* helpButton() const { return helpButton_; }
+    QPushButton* stopButton() const { return stopButton_; }
+    QPlainTextEdit* keysEdit() const { return keysEdit_; }
     QLabel* legend() const { return legend_; }
 
 protected:
@@ -46,10 +46,10 @@ private:
 
     core::Help& help_;
     QString keys_;
-    QLabel* lblKeys_;
-    QPushButton* cmdHelp_;
-    QPushButton* cmdStop_;
-    QPlainTextEdit* txtKeys_;
+    QLabel* keysLabel_;
+    QPushButton* helpButton_;
+    QPushButton* stopButton_;
+    QPlainTextEdit* keysEdit_;
     QLabel* legend_;
     int caretWidth_;
 };

@@ -10,19 +10,19 @@ namespace {
 
 int KeypadCode(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return 96 + (qtKey - Qt::Key_0);
+        return core::kVkNumpad0 + (qtKey - Qt::Key_0);
     switch (qtKey) {
     case Qt::Key_Asterisk:
-        return 106;
+        return core::kVkMultiply;
     case Qt::Key_Plus:
-        return 107;
+        return core::kVkAdd;
     case Qt::Key_Minus:
-        return 109;
+        return core::kVkSubtract;
     case Qt::Key_Period:
     case Qt::Key_Comma: // the decimal key in locales that write a comma
-        return 110;
+        return core::kVkDecimal;
     case Qt::Key_Slash:
-        return 111;
+        return core::kVkDivide;
     default:
         return 0;
     }
@@ -40,64 +40,64 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
+        return core::kVkF1 + (qtKey - Qt::Key_F1);
 
     switch (qtKey) {
     case Qt::Key_Backspace:
-        return 8;
+        return core::kVkBackspace;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: // X11's Shift+Tab
-        return 9;
+        return core::kVkTab;
     case Qt::Key_Clear:
-        return 12;
+        return core::kVkClear;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return core::kVkEnter;
     case Qt::Key_Shift:
-        return 16;
+        return core::kVkShift;
     case Qt::Key_Control:
-        return 17;
+        return core::kVkControl;
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
-        return 18;
+        return core::kVkAlt;
     case Qt::Key_Pause:
-        return 19;
+        return core::kVkPause;
     case Qt::Key_CapsLock:
-        return 20;
+        return core::kVkCapsLock;
     case Qt::Key_Escape:
-        return 27;
+        return core::kVkEscape;
     case Qt::Key_Space:
-        return 32;
+        return core::kVkSpace;
     case Qt::Key_PageUp:
-        return 33;
+        return core::kVkPageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return core::kVkPageDown;
     case Qt::Key_End:
-        return 35;
+        return core::kVkEnd;
     case Qt::Key_Home:
-        return 36;
+        return core::kVkHome;
     case Qt::Key_Left:
-        return 37;
+        return core::kVkLeft;
     case Qt::Key_Up:
-        return 38;
+        return core::kVkUp;
     case Qt::Key_Right:
-        return 39;
+        return core::kVkRight;
     case Qt::Key_Down:
-        return 40;
+        return core::kVkDown;
     case Qt::Key_Select:
-        return 41;
+        return core::kVkSelect;
     case Qt::Key_Printer:
-        return 42;
+        return core::kVkPrint;
     case Qt::Key_Execute:
-        return 43;
+        return core::kVkExecute;
     case Qt::Key_Print:
-        return 44;
+        return core::kVkPrintScreen;
     case Qt::Key_Insert:
-        return 45;
+        return core::kVkInsert;
     case Qt::Key_Delete:
-        return 46;
+        return core::kVkDelete;
     case Qt::Key_Help:
-        return 47;
+        return core::kVkHelp;
     // Shifted digits arrive as their characters; the key is the digit's.
     case Qt::Key_ParenRight:
         return '0';
@@ -121,82 +121,82 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
         return '9';
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
-        return 91;
+        return core::kVkLeftWindows;
     case Qt::Key_Super_R:
-        return 92;
+        return core::kVkRightWindows;
     case Qt::Key_Menu:
-        return 93;
+        return core::kVkApplications;
     case Qt::Key_Sleep:
-        return 95;
+        return core::kVkSleep;
     case Qt::Key_NumLock:
-        return 144;
+        return core::kVkNumLock;
     case Qt::Key_ScrollLock:
-        return 145;
+        return core::kVkScrollLock;
     case Qt::Key_Back:
-        return 166;
+        return core::kVkBack;
     case Qt::Key_Forward:
-        return 167;
+        return core::kVkForward;
     case Qt::Key_Refresh:
-        return 168;
+        return core::kVkRefresh;
     case Qt::Key_Stop:
-        return 169;
+        return core::kVkStop;
     case Qt::Key_Search:
-        return 170;
+        return core::kVkSearch;
     case Qt::Key_Favorites:
-        return 171;
+        return core::kVkFavorites;
     case Qt::Key_HomePage:
-        return 172;
+        return core::kVkHomePage;
     case Qt::Key_VolumeMute:
-        return 173;
+        return core::kVkVolumeMute;
     case Qt::Key_VolumeDown:
-        return 174;
+        return core::kVkVolumeDown;
     case Qt::Key_VolumeUp:
-        return 175;
+        return core::kVkVolumeUp;
     case Qt::Key_MediaNext:
-        return 176;
+        return core::kVkMediaNext;
     case Qt::Key_MediaPrevious:
-        return 177;
+        return core::kVkMediaPrevious;
     case Qt::Key_MediaStop:
-        return 178;
+        return core::kVkMediaStop;
     case Qt::Key_MediaPlay:
     case Qt::Key_MediaTogglePlayPause:
-        return 179;
+        return core::kVkMediaPlay;
     case Qt::Key_LaunchMail:
-        return 180;
+        return core::kVkLaunchMail;
     // The punctuation keys of a US keyboard, unshifted and shifted.
     case Qt::Key_Semicolon:
     case Qt::Key_Colon:
-        return 186;
+        return core::kVkSemicolon;
     case Qt::Key_Equal:
     case Qt::Key_Plus:
-        return 187;
+        return core::kVkEqual;
     case Qt::Key_Comma:
     case Qt::Key_Less:
-        return 188;
+        return core::kVkComma;
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
-        return 189;
+        return core::kVkMinus;
     case Qt::Key_Period:
     case Qt::Key_Greater:
-        return 190;
+        return core::kVkPeriod;
     case Qt::Key_Slash:
     case Qt::Key_Question:
-        return 191;
+        return core::kVkSlash;
     case Qt::Key_QuoteLeft:
     case Qt::Key_AsciiTilde:
-        return 192;
+        return core::kVkGrave;
     case Qt::Key_BracketLeft:
     case Qt::Key_BraceLeft:
-        return 219;
+        return core::kVkLeftBracket;
     case Qt::Key_Backslash:
     case Qt::Key_Bar:
-        return 220;
+        return core::kVkBackslash;
     case Qt::Key_BracketRight:
     case Qt::Key_BraceRight:
-        return 221;
+        return core::kVkRightBracket;
     case Qt::Key_Apostrophe:
     case Qt::Key_QuoteDbl:
-        return 222;
+        return core::kVkApostrophe;
     default:
         return 0;
     }
@@ -205,11 +205,11 @@ int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
 int ShiftState(Qt::KeyboardModifiers modifiers) {
     int state = 0;
     if (modifiers & Qt::ShiftModifier)
-        state |= core::kShiftDown;
+        state |= core::kShiftModifier;
     if (modifiers & Qt::ControlModifier)
-        state |= core::kCtrlDown;
+        state |= core::kControlModifier;
     if (modifiers & Qt::AltModifier)
-        state |= core::kAltDown;
+        state |= core::kAltModifier;
     return state;
 }
 

@@ -15,7 +15,7 @@ namespace ui {
 // numeric keypad 96 to 111, F1 112 ...), or 0 for a key that has none.
 int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The shift state: 1 Shift, 2 Ctrl, 4 Alt.
+// The shift state: core::KeyModifier bits.
 int ShiftState(Qt::KeyboardModifiers modifiers);
 
 // The character event a key press delivers, if any: its text's one character, code 0 to 255.

@@ -64,11 +64,11 @@ private slots:
               Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             QVERIFY2(!(flags & hidden), "the title bar carries the caption alone");
 
-        QCOMPARE(box.label1()->text(), QStringLiteral("Quibex Task Scheduler"));
-        QCOMPARE(box.label2()->text(), QStringLiteral("Version 1.0"));
-        QCOMPARE(box.label1()->font().pointSizeF(), 12.0);
-        QCOMPARE(box.label2()->font().pointSizeF(), 8.25);
-        for (const QLabel* label : {box.label1(), box.label2()}) {
+        QCOMPARE(box.productLabel()->text(), QStringLiteral("Quibex Task Scheduler"));
+        QCOMPARE(box.versionLabel()->text(), QStringLiteral("Version 1.0"));
+        QCOMPARE(box.productLabel()->font().pointSizeF(), 12.0);
+        QCOMPARE(box.versionLabel()->font().pointSizeF(), 8.25);
+        for (const QLabel* label : {box.productLabel(), box.versionLabel()}) {
             QVERIFY(label->font().bold());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
             QVERIFY2(label->width() >= label->sizeHint().width(),
@@ -76,18 +76,18 @@ private slots:
             QVERIFY2(box.rect().contains(label->geometry()),
                      qPrintable(label->text() + " leaves the box"));
         }
-        QCOMPARE(box.label1()->pos(), QPoint(64, 8));
-        QCOMPARE(box.label2()->pos(), QPoint(64, 32));
+        QCOMPARE(box.productLabel()->pos(), QPoint(64, 8));
+        QCOMPARE(box.versionLabel()->pos(), QPoint(64, 32));
 
-        QCOMPARE(box.imgIcon()->geometry(), QRect(16, 8, 32, 32));
-        const QImage shown = box.imgIcon()->pixmap().toImage();
+        QCOMPARE(box.icon()->geometry(), QRect(16, 8, 32, 32));
+        const QImage shown = box.icon()->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(32, 32));
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
                  ProgramIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32));
 
-        QCOMPARE(box.cmdOK()->text(), QStringLiteral("OK"));
-        QCOMPARE(box.cmdOK()->geometry(), QRect(112, 200, 57, 25));
-        QVERIFY(box.cmdOK()->isDefault());
+        QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
+        QCOMPARE(box.okButton()->geometry(), QRect(112, 200, 57, 25));
+        QVERIFY(box.okButton()->isDefault());
     }
 
     void enterClosesTheBoxAndEachShowMakesANewOne() {
@@ -102,7 +102,7 @@ private slots:
         bool shownAgain = false;
         WhileShown(nullptr, [&shownAgain](AboutBox* box) {
             shownAgain = true;
-            QTest::keyClick(box->cmdOK(), Qt::Key_Enter);
+            QTest::keyClick(box->okButton(), Qt::Key_Enter);
         });
         QVERIFY(shownAgain);
         QVERIFY(!QApplication::activeModalWidget());
@@ -112,7 +112,7 @@ private slots:
         QPointer<AboutBox> shown;
         WhileShown(nullptr, [&shown](AboutBox* box) {
             shown = box;
-            QTest::mouseClick(box->cmdOK(), Qt::LeftButton);
+            QTest::mouseClick(box->okButton(), Qt::LeftButton);
         });
         QVERIFY(!shown);
     }
@@ -127,7 +127,7 @@ private slots:
             WhileShown(&owner, [&](AboutBox* box) {
                 placed = box->frameGeometry();
                 modal = box->isModal() && box->parentWidget() == &owner;
-                box->cmdOK()->click();
+                box->okButton()->click();
             });
             QVERIFY(modal);
             const QRect screen = owner.screen()->geometry();

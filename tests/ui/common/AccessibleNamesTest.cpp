@@ -101,8 +101,8 @@ private slots:
         harness.LoadAndShow();
         CheckNames(*harness.window, {{"lstvwTask", "Task List"}, {"cboViewType", "View type"}});
         for (QAbstractItemView* view :
-             {static_cast<QAbstractItemView*>(harness.window->lstvwTask->iconView()),
-              static_cast<QAbstractItemView*>(harness.window->lstvwTask->detailView())})
+             {static_cast<QAbstractItemView*>(harness.window->taskView->iconView()),
+              static_cast<QAbstractItemView*>(harness.window->taskView->detailView())})
             QCOMPARE(AccessibleName(view), QStringLiteral("Task List"));
     }
 

@@ -41,31 +41,31 @@ std::vector<core::TaskEntry> Tasks(int count) {
 
 // Selects an entry as the user does: a click in the view that is shown.
 void ClickEntry(ui::MainWindow& window, int row) {
-    QAbstractItemView* view = window.lstvwTask->currentView();
+    QAbstractItemView* view = window.taskView->currentView();
     const QModelIndex index = window.model().index(row, 0);
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
 std::optional<int> QtCurrentRow(ui::MainWindow& window) {
-    const QModelIndex current = window.lstvwTask->selectionModel()->currentIndex();
+    const QModelIndex current = window.taskView->selectionModel()->currentIndex();
     return current.isValid() ? std::optional<int>(current.row()) : std::nullopt;
 }
 
 std::vector<int> QtSelectedRows(ui::MainWindow& window) {
     std::vector<int> rows;
-    for (const QModelIndex& index : window.lstvwTask->selectionModel()->selectedRows())
+    for (const QModelIndex& index : window.taskView->selectionModel()->selectedRows())
         rows.push_back(index.row());
     return rows;
 }
 
 QList<QWidget*> FixedControls(ui::MainWindow& window) {
-    return {window.lblTask, window.chkAskYesNo, window.cboViewType, window.cmdHelp};
+    return {window.taskLabel, window.askBeforeRunBox, window.viewTypeBox, window.helpButton};
 }
 
 QList<QPushButton*> BottomButtons(ui::MainWindow& window) {
-    return {window.cmdAdd,    window.cmdChange, window.cmdDelete,
-            window.cmdRunNow, window.cmdExit,   window.cmdAbout};
+    return {window.addButton,    window.changeButton, window.deleteButton,
+            window.runNowButton, window.exitButton,   window.aboutButton};
 }
 
 } // namespace
@@ -84,30 +84,30 @@ private slots:
         h.LoadAndShow();
         ui::MainWindow& w = *h.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Quibex Task Scheduler 1.0"));
-        QCOMPARE(w.lblTask->geometry(), QRect(8, 8, 81, 17));
-        QCOMPARE(w.chkAskYesNo->geometry(), QRect(8, 24, 193, 17));
-        QCOMPARE(w.cboViewType->geometry(), QRect(224, 16, 145, 21));
-        QCOMPARE(w.cmdHelp->geometry(), QRect(392, 16, 57, 25));
-        QCOMPARE(w.lstvwTask->pos(), QPoint(8, 48));
+        QCOMPARE(w.taskLabel->geometry(), QRect(8, 8, 81, 17));
+        QCOMPARE(w.askBeforeRunBox->geometry(), QRect(8, 24, 193, 17));
+        QCOMPARE(w.viewTypeBox->geometry(), QRect(224, 16, 145, 21));
+        QCOMPARE(w.helpButton->geometry(), QRect(392, 16, 57, 25));
+        QCOMPARE(w.taskView->pos(), QPoint(8, 48));
         const int lefts[] = {8, 80, 152, 224, 296, 392};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(BottomButtons(w)[i]->x(), lefts[i]);
             QCOMPARE(BottomButtons(w)[i]->size(), QSize(57, 25));
         }
-        QCOMPARE(w.lblTask->text(), QStringLiteral("Task List"));
-        QVERIFY(w.lblTask->font().bold());
-        QCOMPARE(w.lblTask->font().pointSizeF(), 9.75);
-        QCOMPARE(w.chkAskYesNo->font().pointSizeF(), 8.25);
-        QCOMPARE(w.chkAskYesNo->text(), QStringLiteral("A&sk before running expired task(s)"));
-        QCOMPARE(w.cmdRunNow->text(), QStringLiteral("&Run Now"));
-        QCOMPARE(w.cmdExit->text(), QStringLiteral("E&xit"));
-        QCOMPARE(w.cmdAbout->text(), QStringLiteral("A&bout"));
-        QVERIFY(w.cmdAbout->isDefault());
+        QCOMPARE(w.taskLabel->text(), QStringLiteral("Task List"));
+        QVERIFY(w.taskLabel->font().bold());
+        QCOMPARE(w.taskLabel->font().pointSizeF(), 9.75);
+        QCOMPARE(w.askBeforeRunBox->font().pointSizeF(), 8.25);
+        QCOMPARE(w.askBeforeRunBox->text(), QStringLiteral("A&sk before running expired task(s)"));
+        QCOMPARE(w.runNowButton->text(), QStringLiteral("&Run Now"));
+        QCOMPARE(w.exitButton->text(), QStringLiteral("E&xit"));
+        QCOMPARE(w.aboutButton->text(), QStringLiteral("A&bout"));
+        QVERIFY(w.aboutButton->isDefault());
         const QStringList items = {"View Large Icons", "View Small Icons", "View List",
                                    "View Details"};
-        QCOMPARE(w.cboViewType->count(), 4);
+        QCOMPARE(w.viewTypeBox->count(), 4);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(w.cboViewType->itemText(i), items[i]);
+            QCOMPARE(w.viewTypeBox->itemText(i), items[i]);
         // Centred on the screen with the design's outer size.
         const QRect screen = w.screen()->geometry();
         QCOMPARE(w.frameGeometry().size(), ui::MainWindow::kDesignFrameSize);
@@ -146,8 +146,8 @@ private slots:
 
         w.resize(client);
         QTRY_COMPARE(w.size(), client);
-        QCOMPARE(w.lstvwTask->size(), listSize);
-        QCOMPARE(w.lstvwTask->pos(), QPoint(8, 48));
+        QCOMPARE(w.taskView->size(), listSize);
+        QCOMPARE(w.taskView->pos(), QPoint(8, 48));
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(BottomButtons(w)[i]->y(), buttonTop);
             QCOMPARE(BottomButtons(w)[i]->x(), lefts[i]);
@@ -161,15 +161,15 @@ private slots:
         h.LoadAndShow();
         ui::MainWindow& w = *h.window;
         w.resize(500, 400);
-        QTRY_COMPARE(w.lstvwTask->size(), QSize(484, 300));
-        const QRect list = w.lstvwTask->geometry();
-        const QRect about = w.cmdAbout->geometry();
+        QTRY_COMPARE(w.taskView->size(), QSize(484, 300));
+        const QRect list = w.taskView->geometry();
+        const QRect about = w.aboutButton->geometry();
         w.showMinimized();
         QTRY_VERIFY(w.isMinimized());
         w.showNormal();
         QTRY_VERIFY(!w.isMinimized());
-        QCOMPARE(w.lstvwTask->geometry(), list);
-        QCOMPARE(w.cmdAbout->geometry(), about);
+        QCOMPARE(w.taskView->geometry(), list);
+        QCOMPARE(w.aboutButton->geometry(), about);
     }
 
     void viewTypeSwitchKeepsTheSelectedAndCurrentEntry_data() {
@@ -199,19 +199,19 @@ private slots:
         for (int from = 0; from < core::kViewTypeCount; ++from) {
             if (from == to)
                 continue;
-            w.cboViewType->setCurrentIndex(from);
+            w.viewTypeBox->setCurrentIndex(from);
             ClickEntry(w, 1);
             QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
 
-            w.cboViewType->setCurrentIndex(to);
-            QCOMPARE(int(w.lstvwTask->viewType()), to);
-            QAbstractItemView* shown = w.lstvwTask->currentView();
-            QCOMPARE(w.lstvwTask->currentWidget(), shown);
-            QCOMPARE(shown == w.lstvwTask->detailView(), details);
+            w.viewTypeBox->setCurrentIndex(to);
+            QCOMPARE(int(w.taskView->viewType()), to);
+            QAbstractItemView* shown = w.taskView->currentView();
+            QCOMPARE(w.taskView->currentWidget(), shown);
+            QCOMPARE(shown == w.taskView->detailView(), details);
             QCOMPARE(shown->iconSize(), iconSize);
             if (!details) {
-                QCOMPARE(int(w.lstvwTask->iconView()->viewMode()), viewMode);
-                QCOMPARE(int(w.lstvwTask->iconView()->flow()), flow);
+                QCOMPARE(int(w.taskView->iconView()->viewMode()), viewMode);
+                QCOMPARE(int(w.taskView->iconView()->flow()), flow);
             }
             QCOMPARE(QtCurrentRow(w), std::optional<int>(1));
             QCOMPARE(QtSelectedRows(w), std::vector<int>{1});
@@ -224,8 +224,8 @@ private slots:
     void detailsShowTheEightColumns() {
         MainWindowHarness h(Tasks(1));
         h.LoadAndShow();
-        QTreeView* details = h.window->lstvwTask->detailView();
-        QCOMPARE(h.window->lstvwTask->currentView(), details);
+        QTreeView* details = h.window->taskView->detailView();
+        QCOMPARE(h.window->taskView->currentView(), details);
         const QStringList headers = {"Task", "Schedule",    "Run Day",  "Run Time",
                                      "Type", "Task Detail", "Last Run", "Run Status"};
         QCOMPARE(details->model()->columnCount(), headers.size());
@@ -268,9 +268,9 @@ private slots:
         StorePreference(core::kViewTypeKey, viewType);
         MainWindowHarness h(Tasks(2));
         h.LoadAndShow();
-        QCOMPARE(h.window->chkAskYesNo->isChecked(), checked);
-        QCOMPARE(h.window->cboViewType->currentIndex(), index);
-        QCOMPARE(int(h.window->lstvwTask->viewType()), index);
+        QCOMPARE(h.window->askBeforeRunBox->isChecked(), checked);
+        QCOMPARE(h.window->viewTypeBox->currentIndex(), index);
+        QCOMPARE(int(h.window->taskView->viewType()), index);
         QVERIFY(h.notifier.boxes.empty());
     }
 
@@ -278,8 +278,8 @@ private slots:
         {
             MainWindowHarness h(Tasks(1));
             h.LoadAndShow();
-            h.window->chkAskYesNo->setChecked(false);
-            h.window->cboViewType->setCurrentIndex(1);
+            h.window->askBeforeRunBox->setChecked(false);
+            h.window->viewTypeBox->setCurrentIndex(1);
             h.window->close();
             QFile ini(h.settings.fileName());
             QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(ini.errorString()));
@@ -290,19 +290,19 @@ private slots:
         }
         MainWindowHarness h(Tasks(1));
         h.LoadAndShow();
-        QVERIFY(!h.window->chkAskYesNo->isChecked());
-        QCOMPARE(h.window->cboViewType->currentIndex(), 1);
+        QVERIFY(!h.window->askBeforeRunBox->isChecked());
+        QCOMPARE(h.window->viewTypeBox->currentIndex(), 1);
     }
 
     void preferencesAreReadOnlyAtLoadAndWrittenOnlyAtClose() {
         MainWindowHarness h(Tasks(1));
         h.LoadAndShow();
-        h.window->chkAskYesNo->setChecked(false);
-        h.window->cboViewType->setCurrentIndex(0);
+        h.window->askBeforeRunBox->setChecked(false);
+        h.window->viewTypeBox->setCurrentIndex(0);
         QCOMPARE(h.settings.GetSetting(core::kAskBeforeRunKey, "absent"), std::string("absent"));
         QCOMPARE(h.settings.GetSetting(core::kViewTypeKey, "absent"), std::string("absent"));
         StorePreference(core::kViewTypeKey, std::string("2"));
-        QCOMPARE(h.window->cboViewType->currentIndex(), 0);
+        QCOMPARE(h.window->viewTypeBox->currentIndex(), 0);
     }
 
     void deleteFollowsTheSelectionTable_data() {
@@ -326,7 +326,7 @@ private slots:
         ClickEntry(*h.window, position - 1);
         const std::size_t restarts = h.timer.restarts.size();
 
-        QTest::mouseClick(h.window->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
 
         QCOMPARE(h.Names(), remaining);
         QCOMPARE(h.window->model().rowCount(), int(remaining.size()));
@@ -354,11 +354,12 @@ private slots:
         int editorOpened = 0;
         h.window->openChangeTaskEditor = [&](auto&&...) { ++editorOpened; };
         h.LoadAndShow();
-        h.window->lstvwTask->selectionModel()->clearSelection();
+        h.window->taskView->selectionModel()->clearSelection();
         QCOMPARE(h.list.FirstSelectedEntry(), std::nullopt);
         const std::size_t restarts = h.timer.restarts.size();
 
-        for (QPushButton* command : {h.window->cmdChange, h.window->cmdDelete, h.window->cmdRunNow})
+        for (QPushButton* command :
+             {h.window->changeButton, h.window->deleteButton, h.window->runNowButton})
             QTest::mouseClick(command, Qt::LeftButton);
 
         QCOMPARE(editorOpened, 0);
@@ -381,16 +382,16 @@ private slots:
         };
         h.LoadAndShow();
         ClickEntry(*h.window, 1);
-        QTest::mouseClick(h.window->cmdChange, Qt::LeftButton);
+        QTest::mouseClick(h.window->changeButton, Qt::LeftButton);
         QCOMPARE(handed, (Names{"second", "Weekly", "Monday", "9:05AM", "Program", "detail"}));
     }
 
     void runNowRunsTheSelectedEntryAtOnceWithoutAQuestion() {
         MainWindowHarness h(Tasks(3));
         h.LoadAndShow();
-        QVERIFY(h.window->chkAskYesNo->isChecked());
+        QVERIFY(h.window->askBeforeRunBox->isChecked());
         ClickEntry(*h.window, 1);
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QCOMPARE(h.actions.calls, Names{"start detail"});
         QCOMPARE(h.list.at(1).status, std::string("Successful"));
         QCOMPARE(h.list.at(1).lastRun, core::DefaultText(h.clock.Now()));
@@ -417,7 +418,7 @@ private slots:
                  std::string("Task named \"Coffee\"should have been run. Run it now?"));
         QCOMPARE(h.messages.posted, Names{"Time for coffee"});
         QCOMPARE(h.list.at(1).status, std::string("Successful"));
-        QVERIFY(h.window->chkAskYesNo->isChecked());
+        QVERIFY(h.window->askBeforeRunBox->isChecked());
     }
 
     void enterPressesAboutUnlessAnotherButtonHasTheFocus() {
@@ -430,14 +431,14 @@ private slots:
         QApplication::setActiveWindow(h.window.get());
         QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 
-        h.window->lstvwTask->currentView()->setFocus();
-        QTest::keyClick(h.window->lstvwTask->currentView(), Qt::Key_Return);
+        h.window->taskView->currentView()->setFocus();
+        QTest::keyClick(h.window->taskView->currentView(), Qt::Key_Return);
         QCOMPARE(about, 1);
-        h.window->chkAskYesNo->setFocus();
-        QTest::keyClick(h.window->chkAskYesNo, Qt::Key_Enter, Qt::KeypadModifier);
+        h.window->askBeforeRunBox->setFocus();
+        QTest::keyClick(h.window->askBeforeRunBox, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(about, 2);
-        h.window->cmdAdd->setFocus();
-        QTest::keyClick(h.window->cmdAdd, Qt::Key_Return);
+        h.window->addButton->setFocus();
+        QTest::keyClick(h.window->addButton, Qt::Key_Return);
         QCOMPARE(add, 1);
         QCOMPARE(about, 2);
     }
@@ -453,14 +454,14 @@ private slots:
         MainWindowHarness h(Tasks(2));
         h.LoadAndShow();
         ui::MainWindow& w = *h.window;
-        w.cboViewType->setCurrentIndex(viewType);
+        w.viewTypeBox->setCurrentIndex(viewType);
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QList<QWidget*> order = {
-            w.chkAskYesNo, w.cboViewType, w.cmdHelp,   w.lstvwTask->currentView(),
-            w.cmdAdd,      w.cmdChange,   w.cmdDelete, w.cmdRunNow,
-            w.cmdExit,     w.cmdAbout};
-        w.chkAskYesNo->setFocus();
+            w.askBeforeRunBox, w.viewTypeBox,  w.helpButton,   w.taskView->currentView(),
+            w.addButton,       w.changeButton, w.deleteButton, w.runNowButton,
+            w.exitButton,      w.aboutButton};
+        w.askBeforeRunBox->setFocus();
         for (int i = 1; i <= order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
@@ -477,7 +478,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
         QTest::keyClick(h.window.get(), Qt::Key_S, Qt::AltModifier);
         // An access key presses its button as a click would, a moment later.
-        QTRY_VERIFY(!h.window->chkAskYesNo->isChecked());
+        QTRY_VERIFY(!h.window->askBeforeRunBox->isChecked());
         QTest::keyClick(h.window.get(), Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(add, 1);
         QTest::keyClick(h.window.get(), Qt::Key_X, Qt::AltModifier);
@@ -497,12 +498,12 @@ private slots:
         QSignalSpy closed(h.window.get(), &ui::MainWindow::closed);
         h.LoadAndShow();
         ClickEntry(*h.window, 0);
-        QTest::mouseClick(h.window->cmdDelete, Qt::LeftButton);
-        h.window->cboViewType->setCurrentIndex(2);
+        QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
+        h.window->viewTypeBox->setCurrentIndex(2);
         std::filesystem::remove(h.taskFile.path());
 
         if (throughExit)
-            QTest::mouseClick(h.window->cmdExit, Qt::LeftButton);
+            QTest::mouseClick(h.window->exitButton, Qt::LeftButton);
         else
             h.window->close();
 
@@ -563,9 +564,9 @@ private slots:
         MainWindowHarness h({NotDueTask("first"),
                              {"entry", schedule, runDay, runTime, "Message", "hi", "", "New"}});
         h.LoadAndShow();
-        for (int style = 0; style < h.window->cboViewType->count(); ++style) {
-            h.window->cboViewType->setCurrentIndex(style);
-            QAbstractItemView* view = h.window->lstvwTask->currentView();
+        for (int style = 0; style < h.window->viewTypeBox->count(); ++style) {
+            h.window->viewTypeBox->setCurrentIndex(style);
+            QAbstractItemView* view = h.window->taskView->currentView();
             const QModelIndex index = h.window->model().index(1, 0);
             QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), expected);
             view->scrollTo(index);
@@ -616,7 +617,7 @@ private slots:
         QCOMPARE(index.data(Qt::ToolTipRole).toString(), next);
 
         ClickEntry(*h.window, 1);
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QCOMPARE(h.list.at(1).status, std::string("Unsuccessful"));
         const QString failed =
             next + QStringLiteral("\nLast attempt failed: ") + QString::fromStdString(reason);
@@ -624,7 +625,7 @@ private slots:
         QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), failed);
 
         h.actions.failures.clear();
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QCOMPARE(h.list.at(1).status, std::string("Successful"));
         QCOMPARE(index.data(Qt::ToolTipRole).toString(), next);
         h.window->close();
@@ -639,7 +640,7 @@ private slots:
         h.actions.holdKeyboardJobs = true;
         h.LoadAndShow();
         ClickEntry(*h.window, 0);
-        QTest::mouseClick(h.window->cmdRunNow, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
         QCOMPARE(h.list.at(0).status, std::string("New"));
         h.window->close();
         QCOMPARE(h.actions.finishes, 1);

@@ -31,9 +31,9 @@ int main(int argc, char* argv[]) {
             std::printf("frame %d,%d %dx%d client %dx%d list %d,%d %dx%d\n",
                         window->frameGeometry().x(), window->frameGeometry().y(),
                         window->frameGeometry().width(), window->frameGeometry().height(),
-                        window->width(), window->height(), window->lstMsg()->x(),
-                        window->lstMsg()->y(), window->lstMsg()->width(),
-                        window->lstMsg()->height());
+                        window->width(), window->height(), window->messageList()->x(),
+                        window->messageList()->y(), window->messageList()->width(),
+                        window->messageList()->height());
         std::fflush(stdout);
     });
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);

@@ -25,8 +25,8 @@ const core::Moment kEvening = core::MakeMoment(1996, 7, 21, 21, 5, 7);
 
 QStringList Lines(const MessageWindow* window) {
     QStringList lines;
-    for (int row = 0; row < window->lstMsg()->count(); ++row)
-        lines << window->lstMsg()->item(row)->text();
+    for (int row = 0; row < window->messageList()->count(); ++row)
+        lines << window->messageList()->item(row)->text();
     return lines;
 }
 
@@ -75,10 +75,10 @@ private slots:
                  QGuiApplication::primaryScreen()->geometry().topLeft());
         QTRY_COMPARE(window->frameGeometry().size(), MessageWindow::kDesignFrameSize);
         QCOMPARE(Lines(window), QStringList{"[Jul 21 1996 09:05:07 PM] Take a break"});
-        QCOMPARE(window->lstMsg()->currentRow(), 0);
-        QVERIFY(window->lstMsg()->item(0)->isSelected());
-        QCOMPARE(window->lstMsg()->pos(), QPoint(5, 5));
-        QCOMPARE(window->lstMsg()->size(), window->rect().size() - QSize(10, 10));
+        QCOMPARE(window->messageList()->currentRow(), 0);
+        QVERIFY(window->messageList()->item(0)->isSelected());
+        QCOMPARE(window->messageList()->pos(), QPoint(5, 5));
+        QCOMPARE(window->messageList()->size(), window->rect().size() - QSize(10, 10));
         QTRY_COMPARE(QApplication::activeWindow(), window);
         QVERIFY(notifier->boxes.empty());
     }
@@ -115,9 +115,9 @@ private slots:
         QCOMPARE(Lines(window),
                  (QStringList{"[Jul 21 1996 09:05:07 PM] b", "[Jul 22 1996 12:05:07 AM] a",
                               "[Jul 22 1996 12:05:08 AM] b"}));
-        QCOMPARE(window->lstMsg()->currentRow(), 2);
-        QCOMPARE(window->lstMsg()->selectedItems().size(), 1);
-        QVERIFY(window->lstMsg()->item(2)->isSelected());
+        QCOMPARE(window->messageList()->currentRow(), 2);
+        QCOMPARE(window->messageList()->selectedItems().size(), 1);
+        QVERIFY(window->messageList()->item(2)->isSelected());
     }
 
     void closedWindowIsReplacedByAnEmptyOne_data() {
@@ -170,7 +170,7 @@ private slots:
         center->PostTaskMessage("second");
         QCOMPARE(center->window(), window);
         QCOMPARE(window->windowState() & ~Qt::WindowActive, after);
-        QCOMPARE(window->lstMsg()->count(), 2);
+        QCOMPARE(window->messageList()->count(), 2);
     }
 
     void modalWindowOpenAndCenterNotOnScreen_data() {
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(center->window(), window);
         QCOMPARE(Lines(window), (QStringList{"[Jul 21 1996 09:05:07 PM] first",
                                              "[Jul 21 1996 09:05:07 PM] second"}));
-        QCOMPARE(window->lstMsg()->currentRow(), 1);
+        QCOMPARE(window->messageList()->currentRow(), 1);
         QVERIFY(notifier->boxes.empty());
         QTest::qWait(0);
         QCOMPARE(QApplication::activeWindow(), &modal.dialog);
@@ -237,12 +237,12 @@ private slots:
         center->PostTaskMessage("first");
         MessageWindow* window = center->window();
         window->resize(400, 300);
-        QTRY_COMPARE(window->lstMsg()->size(), QSize(390, 290));
+        QTRY_COMPARE(window->messageList()->size(), QSize(390, 290));
 
         window->resize(client);
         QTRY_COMPARE(window->size(), client);
-        QCOMPARE(window->lstMsg()->size(), list);
-        QCOMPARE(window->lstMsg()->pos(), QPoint(5, 5));
+        QCOMPARE(window->messageList()->size(), list);
+        QCOMPARE(window->messageList()->pos(), QPoint(5, 5));
     }
 
     void programEndClosesTheCenter() {

@@ -55,14 +55,14 @@ void Send(QWidget* target, const Step& step) {
 
 QWidget* Target(KeyRecorderWindow& recorder, const QString& name) {
     if (name == QLatin1String("cmdStop"))
-        return recorder.cmdStop();
+        return recorder.stopButton();
     if (name == QLatin1String("cmdHelp"))
-        return recorder.cmdHelp();
+        return recorder.helpButton();
     if (name == QLatin1String("viewport"))
-        return recorder.txtKeys()->viewport();
+        return recorder.keysEdit()->viewport();
     if (name == QLatin1String("window"))
         return &recorder;
-    return recorder.txtKeys();
+    return recorder.keysEdit();
 }
 
 // Runs `inside` while Record is showing the recorder modally; a recorder still up afterwards is
@@ -110,19 +110,19 @@ private slots:
         QCOMPARE(recorder.width(), 489);
         QVERIFY(recorder.height() >= 164);
 
-        QCOMPARE(recorder.lblKeys()->text(), QStringLiteral("Key(s) to be sent :"));
-        QVERIFY(recorder.lblKeys()->font().bold());
-        QCOMPARE(recorder.lblKeys()->font().pointSizeF(), 8.25);
-        QCOMPARE(recorder.lblKeys()->pos(), QPoint(8, 16));
-        QCOMPARE(recorder.cmdHelp()->text(), QStringLiteral("Help"));
-        QCOMPARE(recorder.cmdHelp()->geometry(), QRect(296, 8, 81, 25));
-        QCOMPARE(recorder.cmdStop()->text(), QStringLiteral("Stop Record"));
-        QCOMPARE(recorder.cmdStop()->geometry(), QRect(400, 8, 81, 25));
-        for (const QPushButton* button : {recorder.cmdHelp(), recorder.cmdStop()}) {
+        QCOMPARE(recorder.keysLabel()->text(), QStringLiteral("Key(s) to be sent :"));
+        QVERIFY(recorder.keysLabel()->font().bold());
+        QCOMPARE(recorder.keysLabel()->font().pointSizeF(), 8.25);
+        QCOMPARE(recorder.keysLabel()->pos(), QPoint(8, 16));
+        QCOMPARE(recorder.helpButton()->text(), QStringLiteral("Help"));
+        QCOMPARE(recorder.helpButton()->geometry(), QRect(296, 8, 81, 25));
+        QCOMPARE(recorder.stopButton()->text(), QStringLiteral("Stop Record"));
+        QCOMPARE(recorder.stopButton()->geometry(), QRect(400, 8, 81, 25));
+        for (const QPushButton* button : {recorder.helpButton(), recorder.stopButton()}) {
             QVERIFY2(!button->isDefault() && !button->autoDefault(), "neither default nor cancel");
             QVERIFY2(!(button->focusPolicy() & Qt::TabFocus), "no tab stop");
         }
-        QPlainTextEdit* keys = recorder.txtKeys();
+        QPlainTextEdit* keys = recorder.keysEdit();
         QCOMPARE(keys->geometry(), QRect(8, 40, 473, 81));
         QVERIFY(keys->isReadOnly());
         QVERIFY(!(keys->focusPolicy() & Qt::TabFocus));
@@ -142,7 +142,7 @@ private slots:
             if (child->parentWidget() == &recorder)
                 QVERIFY2(recorder.rect().contains(child->geometry()),
                          qPrintable(child->objectName() + " leaves the window"));
-        QVERIFY2(recorder.lblKeys()->width() >= recorder.lblKeys()->sizeHint().width(),
+        QVERIFY2(recorder.keysLabel()->width() >= recorder.keysLabel()->sizeHint().width(),
                  "the label is cut off");
     }
 
@@ -286,8 +286,8 @@ private slots:
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         recorder.show();
-        QSignalSpy stopped(recorder.cmdStop(), &QPushButton::clicked);
-        QSignalSpy helped(recorder.cmdHelp(), &QPushButton::clicked);
+        QSignalSpy stopped(recorder.stopButton(), &QPushButton::clicked);
+        QSignalSpy helped(recorder.helpButton(), &QPushButton::clicked);
         QWidget* receiver = Target(recorder, target);
         for (const Step& step : steps)
             Send(receiver, step);
@@ -301,7 +301,7 @@ private slots:
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         recorder.show();
-        QWidget* box = recorder.txtKeys();
+        QWidget* box = recorder.keysEdit();
         QTest::keyClick(box, 'a');
         QTest::keyClick(box, Qt::Key_Left, Shift);
         QTest::keyClick(box, Qt::Key_F5, Ctrl | Alt);
@@ -318,18 +318,18 @@ private slots:
         recorder.show();
         QString expected;
         for (int i = 0; i < 26; ++i) {
-            Send(recorder.txtKeys(), P(Qt::Key_A + i, QString(QChar(1 + i)), Ctrl));
-            Send(recorder.txtKeys(), R(Qt::Key_A + i, Ctrl));
+            Send(recorder.keysEdit(), P(Qt::Key_A + i, QString(QChar(1 + i)), Ctrl));
+            Send(recorder.keysEdit(), R(Qt::Key_A + i, Ctrl));
             expected += QStringLiteral("^") + QChar('A' + i);
         }
         for (int i = 0; i < 10; ++i) {
-            Send(recorder.txtKeys(), P(Qt::Key_0 + i, QString(QChar('0' + i)), Ctrl));
-            Send(recorder.txtKeys(), R(Qt::Key_0 + i, Ctrl));
+            Send(recorder.keysEdit(), P(Qt::Key_0 + i, QString(QChar('0' + i)), Ctrl));
+            Send(recorder.keysEdit(), R(Qt::Key_0 + i, Ctrl));
             expected += QStringLiteral("^") + QChar('0' + i);
         }
         for (int i = 0; i < 12; ++i) {
-            Send(recorder.txtKeys(), P(Qt::Key_F1 + i, {}, Ctrl));
-            Send(recorder.txtKeys(), R(Qt::Key_F1 + i, Ctrl));
+            Send(recorder.keysEdit(), P(Qt::Key_F1 + i, {}, Ctrl));
+            Send(recorder.keysEdit(), R(Qt::Key_F1 + i, Ctrl));
             expected += QStringLiteral("^{F%1}").arg(i + 1);
         }
         // Ctrl+H, Ctrl+I and Ctrl+M also type their control characters.
@@ -343,20 +343,20 @@ private slots:
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         recorder.show();
-        Send(recorder.txtKeys(), P(Qt::Key_A, "a"));
-        Send(recorder.txtKeys(), P(Qt::Key_Return, "\r", Ctrl));
-        Send(recorder.txtKeys(), R(Qt::Key_Return, Ctrl));
-        Send(recorder.txtKeys(), P(Qt::Key_B, "b"));
+        Send(recorder.keysEdit(), P(Qt::Key_A, "a"));
+        Send(recorder.keysEdit(), P(Qt::Key_Return, "\r", Ctrl));
+        Send(recorder.keysEdit(), R(Qt::Key_Return, Ctrl));
+        Send(recorder.keysEdit(), P(Qt::Key_B, "b"));
         QCOMPARE(recorder.keys(), QStringLiteral("a^\rb"));
-        QCOMPARE(recorder.txtKeys()->toPlainText(), QStringLiteral("a^\u240Db"));
-        QCOMPARE(recorder.txtKeys()->blockCount(), 1);
+        QCOMPARE(recorder.keysEdit()->toPlainText(), QStringLiteral("a^\u240Db"));
+        QCOMPARE(recorder.keysEdit()->blockCount(), 1);
     }
 
     void stopRecordRightAfterOpeningHandsOverAnEmptyText() {
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         const std::optional<QString> keys =
-            WhileRecording(recorder, nullptr, [&] { recorder.cmdStop()->click(); });
+            WhileRecording(recorder, nullptr, [&] { recorder.stopButton()->click(); });
         QVERIFY(keys.has_value());
         QVERIFY(keys->isEmpty());
         QVERIFY(!recorder.isVisible());
@@ -376,7 +376,7 @@ private slots:
             QVERIFY(focus);
             QTest::keyClicks(focus, QStringLiteral("ok"));
             QTest::keyClick(focus, Qt::Key_Return);
-            QTest::mouseClick(recorder.cmdStop(), Qt::LeftButton);
+            QTest::mouseClick(recorder.stopButton(), Qt::LeftButton);
         });
         QVERIFY(modal);
         QCOMPARE(place, QPoint(173, 97));
@@ -391,7 +391,7 @@ private slots:
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         const std::optional<QString> keys = WhileRecording(recorder, nullptr, [&] {
-            QTest::keyClicks(recorder.txtKeys(), QStringLiteral("lost"));
+            QTest::keyClicks(recorder.keysEdit(), QStringLiteral("lost"));
             recorder.close();
         });
         QVERIFY(!keys.has_value());
@@ -402,14 +402,14 @@ private slots:
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
         WhileRecording(recorder, nullptr, [&] {
-            QTest::keyClicks(recorder.txtKeys(), QStringLiteral("first"));
-            recorder.cmdStop()->click();
+            QTest::keyClicks(recorder.keysEdit(), QStringLiteral("first"));
+            recorder.stopButton()->click();
         });
         QString shownAtOpening = QStringLiteral("?");
         const std::optional<QString> keys = WhileRecording(recorder, nullptr, [&] {
-            shownAtOpening = recorder.txtKeys()->toPlainText();
-            QTest::keyClicks(recorder.txtKeys(), QStringLiteral("second"));
-            recorder.cmdStop()->click();
+            shownAtOpening = recorder.keysEdit()->toPlainText();
+            QTest::keyClicks(recorder.keysEdit(), QStringLiteral("second"));
+            recorder.stopButton()->click();
         });
         QCOMPARE(shownAtOpening, QString());
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("second")));
@@ -428,9 +428,9 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), key);
             focusAfter = QApplication::focusWidget();
             open = recorder.isVisible();
-            recorder.cmdStop()->click();
+            recorder.stopButton()->click();
         });
-        QCOMPARE(focusBefore, recorder.txtKeys());
+        QCOMPARE(focusBefore, recorder.keysEdit());
         QCOMPARE(focusAfter, focusBefore);
         QVERIFY(open);
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("{TAB}{ENTER}{ESC}{ENTER}")));
@@ -442,24 +442,24 @@ private slots:
         int atOpening = -1;
         int afterKeyDown = -1;
         WhileRecording(recorder, nullptr, [&] {
-            atOpening = recorder.txtKeys()->cursorWidth();
-            QTest::keyPress(recorder.txtKeys(), Qt::Key_Shift);
-            afterKeyDown = recorder.txtKeys()->cursorWidth();
+            atOpening = recorder.keysEdit()->cursorWidth();
+            QTest::keyPress(recorder.keysEdit(), Qt::Key_Shift);
+            afterKeyDown = recorder.keysEdit()->cursorWidth();
             recorder.close();
         });
         QVERIFY(atOpening > 0);
         QCOMPARE(afterKeyDown, 0);
-        QCOMPARE(recorder.txtKeys()->cursorWidth(), atOpening);
+        QCOMPARE(recorder.keysEdit()->cursorWidth(), atOpening);
 
         // After Stop Record it stays hidden until the next opening shows it again.
         WhileRecording(recorder, nullptr, [&] {
-            QTest::keyClick(recorder.txtKeys(), 'x');
-            recorder.cmdStop()->click();
+            QTest::keyClick(recorder.keysEdit(), 'x');
+            recorder.stopButton()->click();
         });
-        QCOMPARE(recorder.txtKeys()->cursorWidth(), 0);
+        QCOMPARE(recorder.keysEdit()->cursorWidth(), 0);
         WhileRecording(recorder, nullptr, [&] {
-            afterKeyDown = recorder.txtKeys()->cursorWidth();
-            recorder.cmdStop()->click();
+            afterKeyDown = recorder.keysEdit()->cursorWidth();
+            recorder.stopButton()->click();
         });
         QCOMPARE(afterKeyDown, atOpening);
     }
@@ -473,9 +473,9 @@ private slots:
         QSignalSpy activated(&save, &QShortcut::activated);
         KeyRecorderWindow recorder(help);
         const std::optional<QString> keys = WhileRecording(recorder, &owner, [&] {
-            Send(recorder.txtKeys(), P(Qt::Key_S, "\x13", Ctrl));
-            Send(recorder.txtKeys(), R(Qt::Key_S, Ctrl));
-            recorder.cmdStop()->click();
+            Send(recorder.keysEdit(), P(Qt::Key_S, "\x13", Ctrl));
+            Send(recorder.keysEdit(), R(Qt::Key_S, Ctrl));
+            recorder.stopButton()->click();
         });
         QCOMPARE(activated.count(), 0);
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("^S")));
@@ -486,11 +486,11 @@ private slots:
         KeyRecorderWindow recorder(help);
         bool stillRecording = false;
         const std::optional<QString> keys = WhileRecording(recorder, nullptr, [&] {
-            QTest::keyClick(recorder.txtKeys(), 'k');
-            QTest::mouseClick(recorder.cmdHelp(), Qt::LeftButton);
+            QTest::keyClick(recorder.keysEdit(), 'k');
+            QTest::mouseClick(recorder.helpButton(), Qt::LeftButton);
             stillRecording = recorder.isVisible() && QApplication::activeModalWidget() == &recorder;
-            QTest::keyClick(recorder.txtKeys(), 'm');
-            recorder.cmdStop()->click();
+            QTest::keyClick(recorder.keysEdit(), 'm');
+            recorder.stopButton()->click();
         });
         QVERIFY(help.window());
         QVERIFY(help.window()->isVisible());
@@ -503,10 +503,10 @@ private slots:
         platform::HelpViewer help({QStringLiteral("/nonexistent")});
         KeyRecorderWindow recorder(help);
         const std::optional<QString> keys = WhileRecording(recorder, nullptr, [&] {
-            QTest::keyClick(recorder.txtKeys(), 'k');
-            recorder.cmdHelp()->click();
-            QTest::keyClick(recorder.txtKeys(), 'm');
-            recorder.cmdStop()->click();
+            QTest::keyClick(recorder.keysEdit(), 'k');
+            recorder.helpButton()->click();
+            QTest::keyClick(recorder.keysEdit(), 'm');
+            recorder.stopButton()->click();
         });
         QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("cannot be found")));
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("km")));

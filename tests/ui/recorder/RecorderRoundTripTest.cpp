@@ -163,7 +163,7 @@ private slots:
                 allTyped = keyboard.Type(stroke) && allTyped;
             QTRY_COMPARE_WITH_TIMEOUT(typed.presses.size(), kTyped.size(), 10000);
             QTRY_COMPARE(recorder.keys(), kRecorded);
-            recorder.cmdStop()->click();
+            recorder.stopButton()->click();
         });
         QTimer::singleShot(30000, &recorder, [&] { recorder.close(); });
         const std::optional<QString> keys = recorder.Record(nullptr);

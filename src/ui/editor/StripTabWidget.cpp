@@ -1,24 +1,24 @@
-#include "TwipsTabWidget.h"
+#include "StripTabWidget.h"
 
 namespace ui {
 
-void TwipsTabWidget::place(QWidget* control, const QRect& rect) {
-    placed_.push_back({control, rect});
-    reposition();
+void StripTabWidget::PlaceOnStrip(QWidget* control, const QRect& pixels) {
+    placed_.push_back({control, pixels});
+    Reposition();
 }
 
-void TwipsTabWidget::resizeEvent(QResizeEvent* event) {
+void StripTabWidget::resizeEvent(QResizeEvent* event) {
     QTabWidget::resizeEvent(event);
-    reposition();
+    Reposition();
 }
 
-void TwipsTabWidget::showEvent(QShowEvent* event) {
+void StripTabWidget::showEvent(QShowEvent* event) {
     // The base lays out the tabs and the page area only once the strip is visible.
     QTabWidget::showEvent(event);
-    reposition();
+    Reposition();
 }
 
-void TwipsTabWidget::reposition() {
+void StripTabWidget::Reposition() {
     for (const Placed& placed : placed_) {
         if (!placed.control)
             continue;
