@@ -123,6 +123,9 @@ int main(int, char* argv[]) {
     QObject::connect(&showRequests, &platform::ShowRequestListener::showRequested, &window,
                      [&window] { app::BringToFront(window); });
 
+    // Only the lock's holder knows that no save of another copy is under way.
+    if (lock.state() == platform::SingleInstanceLock::State::Acquired)
+        taskFile.RemoveLeftoverTemporaries();
     window.Load();
     if (window.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved

@@ -1,9 +1,11 @@
 #include "TaskFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -62,17 +64,20 @@ private:
     int fd_;
 };
 
+// Read straight into the buffer the list keeps; a file that grows meanwhile is read to its end.
 std::string ReadWholeFile(const std::filesystem::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw ErrnoError(errno, path);
-    std::string bytes;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
+    const std::size_t expected =
+        ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::string bytes(expected + 1, '\0');
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,27 +85,58 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
+    bytes.resize(done);
     return bytes;
 }
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The LFs among 64 bytes, one bit each.
+std::uint64_t LineFeeds(const char* block) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf))))
+                << (16 * part);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
+    return mask;
+#endif
+}
+
+// std::popcount is a library call on the base x86-64 instruction set.
+int BitCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
 // Lines end at LF; a CR before it belongs to the line end. A hand-made file with LF-only ends
-// reads the same; a last line without any end still counts. The line ends are found 16 bytes
-// at a time, since the scan is most of what a load costs.
+// reads the same; a last line without any end still counts. The scan is most of what a load
+// costs, so the LFs are found 64 bytes at a time and written out without a branch per line.
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes)
-        : next_(bytes.data()), block_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+        : next_(bytes.data()), scan_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
     bool AtEnd() const { return next_ == end_; }
 
     std::string_view Next() {
         if (next_ == end_)
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
-        const char* const lineEnd = FindLineEnd();
+        if (head_ == tail_)
+            Refill();
+        const char* const lineEnd = head_ < tail_ ? found_[head_++] : end_;
         std::string_view line(next_, static_cast<std::size_t>(lineEnd - next_));
         next_ = lineEnd == end_ ? end_ : lineEnd + 1;
         if (!line.empty() && line.back() == '\r')
@@ -109,39 +145,45 @@ public:
     }
 
 private:
-    // The next LF at or after next_, or end_.
-    const char* FindLineEnd() {
-#if defined(__SSE2__)
-        for (;;) {
-            while (mask_ != 0) {
-                const char* const found = block_ + __builtin_ctz(mask_);
-                mask_ &= mask_ - 1;
-                if (found >= next_)
-                    return found;
+    static constexpr int kBlock = 64;
+    static constexpr int kEnough = 32;
+
+    // The LFs of the next blocks, until there are enough or the bytes end.
+    void Refill() {
+        head_ = tail_ = 0;
+        while (tail_ < kEnough && scan_ != end_) {
+            std::uint64_t mask = 0;
+            if (end_ - scan_ >= kBlock) {
+                mask = LineFeeds(scan_);
+            } else {
+                char last[kBlock] = {};
+                std::memcpy(last, scan_, static_cast<std::size_t>(end_ - scan_));
+                mask = LineFeeds(last);
             }
-            if (end_ - block_ < 32)
-                break;
-            block_ += scanned_;
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
-            mask_ = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-            scanned_ = 16;
+            const int count = BitCount(mask);
+            // Eight places are written whatever the count; most blocks hold fewer LFs.
+            const char** const out = found_ + tail_;
+            for (int k = 0; k < 8; ++k) {
+                out[k] = scan_ + std::countr_zero(mask);
+                mask &= mask - 1;
+            }
+            for (int k = 8; k < count; ++k) {
+                out[k] = scan_ + std::countr_zero(mask);
+                mask &= mask - 1;
+            }
+            tail_ += count;
+            scan_ += std::min<std::ptrdiff_t>(kBlock, end_ - scan_);
         }
-        const char* const from = std::max(next_, block_ + scanned_);
-        const void* const found = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
-        return found ? static_cast<const char*>(found) : end_;
-#else
-        const void* const found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
-        return found ? static_cast<const char*>(found) : end_;
-#endif
     }
 
     const char* next_;
-    // The 16 bytes last scanned start here; mask_ holds their LFs not yet handed out.
-    const char* block_;
+    // Where the search for LFs goes on.
+    const char* scan_;
     const char* end_;
-    unsigned mask_ = 0;
-    std::ptrdiff_t scanned_ = 0;
+    // The LFs found and not yet handed out: found_[head_] up to found_[tail_].
+    const char* found_[kEnough + kBlock + 8];
+    int head_ = 0;
+    int tail_ = 0;
 };
 
 // A 16-bit whole number: 0 or less counts no entries.
@@ -230,6 +272,10 @@ std::vector<std::string_view> Pieces(const TaskList& list, const std::string& co
     line(kTaskFileHeader);
     line(count);
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (const auto block = list.keptBlock(i)) {
+            add(*block);
+            continue;
+        }
         const TaskView entry = list.at(i);
         for (int field = 0; field < kFieldCount; ++field)
             line(FieldAt(entry, field));
@@ -273,10 +319,57 @@ std::string SerializeTaskList(const TaskList& list) {
     return bytes;
 }
 
+std::filesystem::path TaskFile::Target() const {
+    // Through a symbolic link the target is replaced, so that the link stays.
+    std::filesystem::path target = path_;
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
+        const auto pointed = std::filesystem::read_symlink(target, linkError);
+        if (linkError)
+            break;
+        target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
+    }
+    return target;
+}
+
 std::filesystem::path TaskFile::backupPath() const {
-    auto backup = path_;
+    auto backup = Target();
     backup += ".bak";
     return backup;
+}
+
+namespace {
+
+// The name mkostemp gives a temporary for a file: its name, a dot and six of these.
+bool IsTemporaryName(std::string_view name, std::string_view fileName) {
+    constexpr std::string_view kAlphabet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (name.size() != fileName.size() + 7 || name.substr(0, fileName.size()) != fileName ||
+        name[fileName.size()] != '.')
+        return false;
+    return name.substr(fileName.size() + 1).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+} // namespace
+
+void TaskFile::RemoveLeftoverTemporaries() const {
+    const std::filesystem::path target = Target();
+    const auto folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string fileName = target.filename().string();
+    DIR* const dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, fileName))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
@@ -286,9 +379,16 @@ TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
+        // Field by field in the order of the file, without a switch per line.
         TaskView entry;
-        for (int field = 0; field < kFieldCount; ++field)
-            FieldAt(entry, field) = reader.Next();
+        entry.name = reader.Next();
+        entry.schedule = reader.Next();
+        entry.runDay = reader.Next();
+        entry.runTime = reader.Next();
+        entry.type = reader.Next();
+        entry.detail = reader.Next();
+        entry.lastRun = reader.Next();
+        entry.status = reader.Next();
         list.InsertTask(entry);
     }
     return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::PartUnread;
@@ -296,13 +396,25 @@ TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
 
 void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
     try {
-        std::string bytes = ReadWholeFile(path_);
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(path_);
+        } catch (const Error& error) {
+            struct stat st {};
+            if (error.number == kFileNotFound || ::stat(path_.c_str(), &st) != 0)
+                throw;
+            // It is there but cannot be read: its bytes must outlive the save.
+            backup_ = Backup::MoveAside;
+            throw Error(error.number, error.source,
+                        error.description + ". Quibex keeps the file as " + backupPath().string() +
+                            " when it saves the task list");
+        }
         try {
             // The list keeps the bytes, and its texts refer to them.
             if (ReadTaskList(list.KeepBytes(std::move(bytes)), list) == TaskFileContent::PartUnread)
-                keepBeforeSave_ = true;
+                backup_ = Backup::Copy;
         } catch (const Error&) {
-            keepBeforeSave_ = true;
+            backup_ = Backup::Copy;
             throw;
         }
     } catch (const Error& error) {
@@ -314,15 +426,7 @@ void TaskFile::LoadTaskList(TaskList& list, Notifier& notifier) {
 }
 
 void TaskFile::Save(const TaskList& list) {
-    // Through a symbolic link the target is replaced, so that the link stays.
-    std::filesystem::path target = path_;
-    std::error_code linkError;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
-        const auto pointed = std::filesystem::read_symlink(target, linkError);
-        if (linkError)
-            break;
-        target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
-    }
+    const std::filesystem::path target = Target();
     const auto folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (layout_ == Layout::Installed)
@@ -338,6 +442,9 @@ void TaskFile::Save(const TaskList& list) {
         mode_t mode = 0;
         if (::stat(target.c_str(), &old) == 0) {
             mode = old.st_mode & 07777;
+            // The new list is the user's to read again, also where the old file was not.
+            if (backup_ == Backup::MoveAside)
+                mode |= S_IRUSR | S_IWUSR;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
@@ -349,12 +456,21 @@ void TaskFile::Save(const TaskList& list) {
             throw ErrnoError(errno, temporary);
         if (::close(fd.release()) != 0)
             throw ErrnoError(errno, temporary);
-        if (keepBeforeSave_ && std::filesystem::exists(path_)) {
+        const auto backup = backupPath();
+        if (backup_ == Backup::Copy && std::filesystem::exists(target)) {
             std::error_code ec;
-            std::filesystem::copy_file(path_, backupPath(),
+            std::filesystem::copy_file(target, backup,
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec)
-                throw ErrnoError(ec.value(), backupPath());
+                throw ErrnoError(ec.value(), backup);
+        } else if (backup_ == Backup::MoveAside) {
+            // A second name for the old bytes keeps a file at the path all along; where that is
+            // not allowed (not ours, a folder), the file itself moves aside.
+            if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+                throw ErrnoError(errno, backup);
+            if (::link(target.c_str(), backup.c_str()) != 0 &&
+                ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
+                throw ErrnoError(errno, backup);
         }
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw ErrnoError(errno, path_);
@@ -362,7 +478,7 @@ void TaskFile::Save(const TaskList& list) {
         ::unlink(temporary.c_str());
         throw;
     }
-    keepBeforeSave_ = false;
+    backup_ = Backup::None;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());

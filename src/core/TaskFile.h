@@ -40,8 +40,14 @@ public:
         : path_(std::move(path)), layout_(layout) {}
 
     const std::filesystem::path& path() const { return path_; }
-    // Where a damaged or foreign file is kept before the first save writes over it.
+    // Where a damaged, foreign or unreadable file is kept before the first save writes over
+    // it: beside the file's bytes (a symbolic link's target), so that it can be moved there.
     std::filesystem::path backupPath() const;
+
+    // Remove what killed saves left beside the file: our own regular files named as our
+    // temporaries are. Only the holder of the instance lock may call it, since another copy's
+    // save in progress looks the same.
+    void RemoveLeftoverTemporaries() const;
 
     // Fill the (empty) list through InsertTask.
     void LoadTaskList(TaskList& list, Notifier& notifier);
@@ -49,11 +55,22 @@ public:
     void SaveTaskList(const TaskList& list, Notifier& notifier);
 
 private:
+    // What the first save does with the file it replaces.
+    enum class Backup {
+        None,
+        // A file read but not taken in whole: its bytes are copied.
+        Copy,
+        // A file that could not be read: it is moved aside, which needs no read permission.
+        MoveAside,
+    };
+
+    // The file that holds the bytes: path_, or the end of its chain of symbolic links.
+    std::filesystem::path Target() const;
     void Save(const TaskList& list);
 
     std::filesystem::path path_;
     Layout layout_;
-    bool keepBeforeSave_ = false;
+    Backup backup_ = Backup::None;
 };
 
 } // namespace core

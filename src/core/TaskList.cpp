@@ -35,6 +35,22 @@ TaskView TaskList::ViewOf(const Item& item) const {
     return view;
 }
 
+std::optional<std::string_view> TaskList::keptBlock(std::size_t index) const {
+    const Item& item = items_[index];
+    if (item.ownMask != 0)
+        return std::nullopt;
+    const char* const bytes = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t at = item.places[0].begin;
+    for (const Place place : item.places) {
+        const std::size_t end = at + place.size;
+        if (place.begin != at || end + 2 > size || bytes[end] != '\r' || bytes[end + 1] != '\n')
+            return std::nullopt;
+        at = end + 2;
+    }
+    return std::string_view(bytes + item.places[0].begin, at - item.places[0].begin);
+}
+
 void TaskList::SetText(Item& item, int field, std::string text) {
     if (!item.own)
         item.own = std::make_unique<std::array<std::string, kFieldCount>>();
@@ -51,8 +67,11 @@ void TaskList::Append(TaskView entry) {
     const std::less_equal<const char*> notAfter;
     const char* const begin = bytes_.data();
     const char* const end = begin + bytes_.size();
+    const std::string_view texts[kFieldCount] = {entry.name,    entry.schedule, entry.runDay,
+                                                 entry.runTime, entry.type,     entry.detail,
+                                                 entry.lastRun, entry.status};
     for (int field = 0; field < kFieldCount; ++field) {
-        const std::string_view text = FieldAt(entry, field);
+        const std::string_view text = texts[field];
         if (!bytes_.empty() && notAfter(begin, text.data()) &&
             notAfter(text.data() + text.size(), end) &&
             bytes_.size() <= std::numeric_limits<std::uint32_t>::max())

@@ -52,6 +52,9 @@ public:
     // instead of copying. A view returned earlier is no longer good after another call.
     std::string_view KeepBytes(std::string bytes);
     std::string_view keptBytes() const { return bytes_; }
+    // The entry's eight lines as the kept bytes hold them, each ending in CR LF, when none of
+    // its texts changed and they lie there in a row: what a save writes for it.
+    std::optional<std::string_view> keptBlock(std::size_t index) const;
     // Rewrite the current entry's six texts, set lastRun "" and status "New". Throws
     // when there is no current entry.
     void ChangeTask(std::string name, std::string schedule, std::string runDay, std::string runTime,

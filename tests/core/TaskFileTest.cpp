@@ -525,3 +525,113 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
 }
 
 } // namespace
+
+namespace {
+
+// Loads a file that exists but cannot be read, saves a new list over it, and checks in steps:
+// the report names the backup, the new list is at the path, readable by its owner, and the old
+// bytes are at the backup. Returns 0 when all held.
+int UnreadableFileIsKeptAside(const fs::path& path, std::int32_t number) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFile file(path);
+    file.LoadTaskList(list, notifier);
+    if (notifier.boxes.size() != 2 || notifier.boxes[0].error.number != number)
+        return 1;
+    if (notifier.boxes[0].error.description.find(file.backupPath().string()) == std::string::npos)
+        return 2;
+    if (notifier.boxes[1].text != core::kReadWarning || !list.empty())
+        return 3;
+    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    file.SaveTaskList(list, notifier);
+    if (notifier.boxes.size() != 2)
+        return 4;
+    if (ReadBytes(path) != SerializeTaskList(list))
+        return 5;
+    // A later save keeps the backup as it is.
+    list.AddTask("newer", "Hourly", "", "2:00AM", "Message", "m");
+    file.SaveTaskList(list, notifier);
+    if (notifier.boxes.size() != 2 || ReadBytes(path) != SerializeTaskList(list))
+        return 6;
+    return 0;
+}
+
+TEST_F(TaskFileTest, AFileWithoutReadPermissionIsKeptAsTheBackupAtTheFirstSave) {
+    const std::string oldBytes = File(Concat({{kHeader, "1"}, Block("old")}));
+    WriteBytes(path_, oldBytes);
+    ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
+    if (::geteuid() == 0) {
+        // Root reads any file; the folder and the file become an ordinary user's.
+        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(path_.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(InChild([&] {
+                  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                      return 50;
+                  return UnreadableFileIsKeptAside(path_, core::kPermissionDenied);
+              }),
+              0);
+    const fs::path backup = core::TaskFile(path_).backupPath();
+    ::chmod(backup.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(backup), oldBytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A folder in the file's place: it opens, and every read of it fails.
+TEST_F(TaskFileTest, AFileWhoseReadFailsIsMovedAsideAtTheFirstSave) {
+    fs::create_directory(path_);
+    WriteBytes(path_ / "inside", "the user's bytes");
+    EXPECT_EQ(UnreadableFileIsKeptAside(path_, core::kPathFileAccess), 0);
+    const fs::path backup = core::TaskFile(path_).backupPath();
+    EXPECT_EQ(ReadBytes(backup / "inside"), "the user's bytes");
+    EXPECT_EQ(FilesInDir(), (std::vector<fs::path>{core::kTaskFileName, backup.filename()}));
+}
+
+TEST_F(TaskFileTest, LeftoverTemporariesOfOurOwnAreRemovedAndNothingElse) {
+    struct Name {
+        const char* name;
+        bool removed;
+    };
+    const Name names[] = {
+        {"quibex.task.AbC123", true},   {"quibex.task.zzzzzz", true},
+        {"quibex.task.000000", true},   {"quibex.task.abc12", false},
+        {"quibex.task.abc1234", false}, {"quibex.task.ab-123", false},
+        {"quibex.task.bak", false},     {"quibex.task", false},
+        {"other.task.Abc123", false},   {"quibex.taskXAbc123", false},
+        {"xquibex.task.Abc123", false},
+    };
+    for (const Name& n : names)
+        WriteBytes(dir_ / n.name, n.name);
+    fs::create_directory(dir_ / "quibex.task.Dir123");
+    fs::create_symlink("quibex.task.bak", dir_ / "quibex.task.Lnk123");
+    if (::geteuid() == 0) {
+        WriteBytes(dir_ / "quibex.task.Oth123", "another user's");
+        ASSERT_EQ(::chown((dir_ / "quibex.task.Oth123").c_str(), 65534, 65534), 0);
+    }
+    const auto before = FilesInDir();
+
+    core::TaskFile(path_).RemoveLeftoverTemporaries();
+
+    std::vector<fs::path> expected;
+    for (const fs::path& file : before)
+        if (std::none_of(std::begin(names), std::end(names),
+                         [&](const Name& n) { return n.removed && file == n.name; }))
+            expected.push_back(file);
+    EXPECT_EQ(FilesInDir(), expected);
+    EXPECT_EQ(ReadBytes(dir_ / "quibex.task.bak"), "quibex.task.bak");
+}
+
+TEST_F(TaskFileTest, LeftoverTemporariesBesideASymbolicLinksTargetAreRemoved) {
+    const fs::path targetDir = dir_ / "dotfiles";
+    fs::create_directory(targetDir);
+    WriteBytes(targetDir / "tasks", "list");
+    WriteBytes(targetDir / "tasks.Abc123", "left over");
+    fs::create_symlink(fs::path("dotfiles") / "tasks", path_);
+    core::TaskFile(path_).RemoveLeftoverTemporaries();
+    EXPECT_EQ(fs::directory_iterator(targetDir)->path().filename(), "tasks");
+    EXPECT_EQ(std::distance(fs::directory_iterator(targetDir), fs::directory_iterator()), 1);
+}
+
+} // namespace
