@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "Error.h"
 #include "ScheduleKind.h"
+#include "TaskList.h"
 
 #include <algorithm>
 #include <array>
@@ -42,9 +43,10 @@ bool Contains(std::string_view text, std::string_view part) {
 
 class Judgement {
 public:
-    Judgement(const TaskView& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleKindOf(entry.schedule)),
-          now_(snapshot.now), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+    Judgement(const TaskView& entry, const ClockSnapshot& snapshot,
+              std::optional<ScheduleKind> schedule, TimeOfDay runTime)
+        : entry_(entry), snapshot_(snapshot), schedule_(schedule), now_(snapshot.now),
+          today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
         if (!schedule_)
@@ -187,11 +189,13 @@ ParsedTiming ParseTiming(const TaskView& entry) {
     return parsed;
 }
 
-std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
-                             const ClockSnapshot& snapshot) {
+namespace {
+
+std::int16_t Judged(const TaskView& entry, const ParsedTiming& parsed,
+                    std::optional<ScheduleKind> schedule, const ClockSnapshot& snapshot) {
     if (parsed.runTime_s < 0)
         ThrowUnreadable("run time", entry.runTime, "a time of day");
-    const Judgement judgement(entry, snapshot, TimeOfDay(parsed.runTime_s));
+    const Judgement judgement(entry, snapshot, schedule, TimeOfDay(parsed.runTime_s));
     switch (parsed.lastRun) {
     case ParsedTiming::LastRun::Never:
         return judgement.NeverRun();
@@ -201,6 +205,13 @@ std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
         break;
     }
     return judgement.HasRun(Moment(std::chrono::seconds(parsed.lastRun_s)));
+}
+
+} // namespace
+
+std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
+                             const ClockSnapshot& snapshot) {
+    return Judged(entry, parsed, ScheduleKindOf(entry.schedule), snapshot);
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
@@ -233,6 +244,32 @@ std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& ent
     if (!kept.Matches(entry) && !kept.Keep(entry))
         return core::GetSecondsToRun(entry, snapshot);
     return core::GetSecondsToRun(entry, kept.parsed, snapshot);
+}
+
+std::int16_t JudgingCache::GetSecondsToRun(const TaskList& list, std::size_t index,
+                                           const ClockSnapshot& snapshot) {
+    if (index >= listSlots_.size())
+        listSlots_.resize(index + 1);
+    ListSlot& kept = listSlots_[index];
+    const EntryId id = list.idAt(index);
+    const std::uint32_t changes = list.changesAt(index);
+    TaskView entry;
+    entry.runDay = list.textAt(index, kRunDayField);
+    if (kept.id != id || kept.changes != changes) {
+        entry.schedule = list.textAt(index, kScheduleField);
+        entry.runTime = list.textAt(index, kRunTimeField);
+        entry.lastRun = list.textAt(index, kLastRunField);
+        kept.parsed = ParseTiming(entry);
+        kept.schedule = ScheduleKindOf(entry.schedule);
+        kept.id = id;
+        kept.changes = changes;
+    } else if (kept.parsed.runTime_s < 0 ||
+               kept.parsed.lastRun == ParsedTiming::LastRun::Unreadable) [[unlikely]] {
+        // What the failure names.
+        entry.runTime = list.textAt(index, kRunTimeField);
+        entry.lastRun = list.textAt(index, kLastRunField);
+    }
+    return Judged(entry, kept.parsed, kept.schedule, snapshot);
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClockSnapshot.h"
+#include "ScheduleKind.h"
 #include "TaskEntry.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace core {
+
+class TaskList;
 
 // Not due within the window of about an hour.
 inline constexpr std::int16_t kNotDue = 9999;
@@ -41,10 +44,26 @@ class JudgingCache {
 public:
     std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,
                                  const ClockSnapshot& snapshot);
+    // The entry at index of the list, its slot its index. The entry's identity and count of
+    // changes tell whether its texts are still those parsed, so a kept slot reads only the
+    // texts that the judging itself needs.
+    std::int16_t GetSecondsToRun(const TaskList& list, std::size_t index,
+                                 const ClockSnapshot& snapshot);
     // The list has that many entries.
-    void Resize(std::size_t size) { slots_.resize(size); }
+    void Resize(std::size_t size) {
+        slots_.resize(size);
+        listSlots_.resize(size);
+    }
 
 private:
+    struct ListSlot {
+        ParsedTiming parsed;
+        std::uint64_t id = 0; // none: identities begin at 1
+        std::uint32_t changes = 0;
+        std::optional<ScheduleKind> schedule;
+    };
+    std::vector<ListSlot> listSlots_;
+
     // Both texts side by side in place of strings of their own, so that filling a slot
     // allocates nothing; longer texts are parsed on every pass.
     static constexpr std::size_t kTextRoom = 29;
