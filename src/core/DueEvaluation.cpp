@@ -43,9 +43,9 @@ bool Contains(std::string_view text, std::string_view part) {
 
 class Judgement {
 public:
-    Judgement(const TaskView& entry, const ClockSnapshot& snapshot,
+    Judgement(std::string_view runDay, const ClockSnapshot& snapshot,
               std::optional<ScheduleKind> schedule, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(schedule), now_(snapshot.now),
+        : runDay_(runDay), snapshot_(snapshot), schedule_(schedule), now_(snapshot.now),
           today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
@@ -58,13 +58,13 @@ public:
         case ScheduleKind::Daily:
             return WindowRule();
         case ScheduleKind::Weekly:
-            return entry_.runDay == TodaysName() ? WindowRule() : kNotDue;
+            return runDay_ == TodaysName() ? WindowRule() : kNotDue;
         case ScheduleKind::Monthly:
             return MonthlyOnItsDay();
         case ScheduleKind::Yearly:
             return YearlyOnItsDay();
         case ScheduleKind::EveryWeek:
-            return Contains(entry_.runDay, TodaysName()) ? WindowRule() : kNotDue;
+            return Contains(runDay_, TodaysName()) ? WindowRule() : kNotDue;
         case ScheduleKind::EveryMonth:
             return EveryMonthOnItsDay();
         }
@@ -101,7 +101,7 @@ public:
                 return Saturated(3600 - secondsSince);
             return kNotDue;
         case ScheduleKind::Weekly:
-            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.weekday)
+            if (sameDate || WeekdayIndex(runDay_) != snapshot_.weekday)
                 return kNotDue;
             return WindowRule();
         case ScheduleKind::Monthly:
@@ -131,19 +131,19 @@ private:
     std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
 
     std::int16_t MonthlyOnItsDay() const {
-        const auto day = MonthlyRunDayNumber(entry_.runDay);
+        const auto day = MonthlyRunDayNumber(runDay_);
         if (!day)
-            ThrowUnreadable("Monthly run day", entry_.runDay, "a day of the month");
+            ThrowUnreadable("Monthly run day", runDay_, "a day of the month");
         return *day == snapshot_.day ? WindowRule() : kNotDue;
     }
 
     std::int16_t YearlyOnItsDay() const {
-        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.year);
+        const auto date = ReadMonthAndDay(runDay_, snapshot_.year);
         if (!date) {
             // February 29 outside a leap year: not due this year, like "31st" in a short month.
-            if (ReadMonthAndDay(entry_.runDay, kLeapYear))
+            if (ReadMonthAndDay(runDay_, kLeapYear))
                 return kNotDue;
-            ThrowUnreadable("Yearly run day", entry_.runDay, "a date");
+            ThrowUnreadable("Yearly run day", runDay_, "a date");
         }
         return local_days{*date} == today_ ? WindowRule() : kNotDue;
     }
@@ -162,10 +162,10 @@ private:
             token = kLastDayToken;
         else
             return kNotDue;
-        return Contains(entry_.runDay, token) ? WindowRule() : kNotDue;
+        return Contains(runDay_, token) ? WindowRule() : kNotDue;
     }
 
-    const TaskView& entry_;
+    std::string_view runDay_;
     const ClockSnapshot& snapshot_;
     std::optional<ScheduleKind> schedule_;
     Moment now_;
@@ -191,16 +191,23 @@ ParsedTiming ParseTiming(const TaskView& entry) {
 
 namespace {
 
-std::int16_t Judged(const TaskView& entry, const ParsedTiming& parsed,
+// The texts that the judging reads once parsed; the run time and last run only name a failure.
+struct JudgedTexts {
+    std::string_view runDay;
+    std::string_view runTime;
+    std::string_view lastRun;
+};
+
+std::int16_t Judged(const JudgedTexts& texts, const ParsedTiming& parsed,
                     std::optional<ScheduleKind> schedule, const ClockSnapshot& snapshot) {
     if (parsed.runTime_s < 0)
-        ThrowUnreadable("run time", entry.runTime, "a time of day");
-    const Judgement judgement(entry, snapshot, schedule, TimeOfDay(parsed.runTime_s));
+        ThrowUnreadable("run time", texts.runTime, "a time of day");
+    const Judgement judgement(texts.runDay, snapshot, schedule, TimeOfDay(parsed.runTime_s));
     switch (parsed.lastRun) {
     case ParsedTiming::LastRun::Never:
         return judgement.NeverRun();
     case ParsedTiming::LastRun::Unreadable:
-        ThrowUnreadable("last run", entry.lastRun, "a date and time");
+        ThrowUnreadable("last run", texts.lastRun, "a date and time");
     case ParsedTiming::LastRun::Read:
         break;
     }
@@ -211,7 +218,8 @@ std::int16_t Judged(const TaskView& entry, const ParsedTiming& parsed,
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot) {
-    return Judged(entry, parsed, ScheduleKindOf(entry.schedule), snapshot);
+    return Judged({entry.runDay, entry.runTime, entry.lastRun}, parsed,
+                  ScheduleKindOf(entry.schedule), snapshot);
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
@@ -253,23 +261,32 @@ std::int16_t JudgingCache::GetSecondsToRun(const TaskList& list, std::size_t ind
     ListSlot& kept = listSlots_[index];
     const EntryId id = list.idAt(index);
     const std::uint32_t changes = list.changesAt(index);
-    TaskView entry;
-    entry.runDay = list.textAt(index, kRunDayField);
-    if (kept.id != id || kept.changes != changes) {
-        entry.schedule = list.textAt(index, kScheduleField);
-        entry.runTime = list.textAt(index, kRunTimeField);
-        entry.lastRun = list.textAt(index, kLastRunField);
-        kept.parsed = ParseTiming(entry);
-        kept.schedule = ScheduleKindOf(entry.schedule);
-        kept.id = id;
-        kept.changes = changes;
-    } else if (kept.parsed.runTime_s < 0 ||
-               kept.parsed.lastRun == ParsedTiming::LastRun::Unreadable) [[unlikely]] {
-        // What the failure names.
-        entry.runTime = list.textAt(index, kRunTimeField);
-        entry.lastRun = list.textAt(index, kLastRunField);
+    JudgedTexts texts{list.textAt(index, kRunDayField), {}, {}};
+    const bool stale = kept.id != id || kept.changes != changes;
+    if (stale || kept.runTime_s < 0 || kept.lastRun == ParsedTiming::LastRun::Unreadable) {
+        texts.runTime = list.textAt(index, kRunTimeField);
+        texts.lastRun = list.textAt(index, kLastRunField);
     }
-    return Judged(entry, kept.parsed, kept.schedule, snapshot);
+    if (stale) {
+        const ParsedTiming parsed = ParseRemembered(texts.runTime, texts.lastRun);
+        kept = {parsed.lastRun_s, id,
+                parsed.runTime_s, changes,
+                parsed.lastRun,   ScheduleKindOf(list.textAt(index, kScheduleField))};
+    }
+    return Judged(texts, {kept.lastRun_s, kept.runTime_s, kept.lastRun}, kept.schedule, snapshot);
+}
+
+ParsedTiming JudgingCache::ParseRemembered(std::string_view runTime, std::string_view lastRun) {
+    // Neighbours often share a run time, and the runs of one catch-up share their last run.
+    if (runTime != lastParsedRunTime_ || lastRun != lastParsedLastRun_) {
+        TaskView entry;
+        entry.runTime = runTime;
+        entry.lastRun = lastRun;
+        lastParsed_ = ParseTiming(entry);
+        lastParsedRunTime_.assign(runTime);
+        lastParsedLastRun_.assign(lastRun);
+    }
+    return lastParsed_;
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {

@@ -4,6 +4,7 @@
 #include "ScheduleKind.h"
 #include "TaskEntry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,17 +52,25 @@ public:
                                  const ClockSnapshot& snapshot);
     // The list has that many entries.
     void Resize(std::size_t size) {
-        slots_.resize(size);
+        slots_.resize(std::min(size, slots_.size()));
         listSlots_.resize(size);
     }
 
 private:
+    // Small, as a full list of them is little memory and few pages to touch on the first pass.
     struct ListSlot {
-        ParsedTiming parsed;
+        std::int64_t lastRun_s = 0;
         std::uint64_t id = 0; // none: identities begin at 1
+        std::int32_t runTime_s = -1;
         std::uint32_t changes = 0;
+        ParsedTiming::LastRun lastRun = ParsedTiming::LastRun::Never;
         std::optional<ScheduleKind> schedule;
     };
+    ParsedTiming ParseRemembered(std::string_view runTime, std::string_view lastRun);
+    // The texts parsed last, with what they gave.
+    std::string lastParsedRunTime_;
+    std::string lastParsedLastRun_;
+    ParsedTiming lastParsed_;
     std::vector<ListSlot> listSlots_;
 
     // Both texts side by side in place of strings of their own, so that filling a slot
