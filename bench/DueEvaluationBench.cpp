@@ -92,30 +92,6 @@ void FullJudgingPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
-// The same pass as the scheduler makes it after the first: with the run times and last runs read
-// on an earlier pass kept.
-void FullJudgingPassKept(benchmark::State& state) {
-    const auto& list = List();
-    const testing_support::FakeClock clock(core::MakeMoment(2026, 12, 18, 10, 14, 27));
-    core::JudgingCache kept;
-    kept.Resize(list.size());
-    for (auto _ : state) {
-        const core::ClockSnapshot snapshot = core::ReadClock(clock);
-        std::int16_t smallest = 3600;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::int16_t wait = 0;
-            try {
-                wait = kept.GetSecondsToRun(i, list[i], snapshot);
-            } catch (const core::Error&) {
-            }
-            if (wait < smallest)
-                smallest = wait;
-        }
-        benchmark::DoNotOptimize(smallest);
-    }
-    state.SetItemsProcessed(state.iterations() * kEntries);
-}
-
 // Reads every character of the four texts that the judging reads, and nothing more.
 void TouchTexts(benchmark::State& state, const std::vector<core::TaskEntry>& list) {
     for (auto _ : state) {
@@ -211,7 +187,6 @@ void FirstTickNeverDueCold(benchmark::State& state) {
 
 BENCHMARK(BaselineReadTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullJudgingPass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FullJudgingPassKept)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BaselineReadTextsNeverDue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstTickNeverDue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstTickNeverDueCold)->Unit(benchmark::kMicrosecond);
@@ -222,7 +197,6 @@ int main(int argc, char** argv) {
     return bench_support::RunWithRatios(
         argc, argv,
         {{"FullJudgingPass", "BaselineReadTexts", "full pass vs text touch"},
-         {"FullJudgingPassKept", "BaselineReadTexts", "full pass with kept parses vs text touch"},
          {"FirstTickNeverDue", "BaselineReadTextsNeverDue", "first tick vs text touch"},
          {"FirstTickNeverDueCold", "BaselineReadTextsNeverDue", "cold first tick vs text touch"}});
 }

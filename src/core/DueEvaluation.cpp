@@ -226,34 +226,6 @@ std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapsho
     return GetSecondsToRun(entry, ParseTiming(entry), snapshot);
 }
 
-bool JudgingCache::Slot::Matches(const TaskView& entry) const {
-    return filled && runTimeSize == entry.runTime.size() && lastRunSize == entry.lastRun.size() &&
-           std::string_view(texts, runTimeSize) == entry.runTime &&
-           std::string_view(texts + runTimeSize, lastRunSize) == entry.lastRun;
-}
-
-bool JudgingCache::Slot::Keep(const TaskView& entry) {
-    filled = entry.runTime.size() + entry.lastRun.size() <= kTextRoom;
-    if (!filled)
-        return false;
-    runTimeSize = static_cast<std::uint8_t>(entry.runTime.size());
-    lastRunSize = static_cast<std::uint8_t>(entry.lastRun.size());
-    std::copy(entry.lastRun.begin(), entry.lastRun.end(),
-              std::copy(entry.runTime.begin(), entry.runTime.end(), texts));
-    parsed = ParseTiming(entry);
-    return true;
-}
-
-std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& entry,
-                                           const ClockSnapshot& snapshot) {
-    if (slot >= slots_.size())
-        slots_.resize(slot + 1);
-    Slot& kept = slots_[slot];
-    if (!kept.Matches(entry) && !kept.Keep(entry))
-        return core::GetSecondsToRun(entry, snapshot);
-    return core::GetSecondsToRun(entry, kept.parsed, snapshot);
-}
-
 std::int16_t JudgingCache::GetSecondsToRun(const TaskList& list, std::size_t index,
                                            const ClockSnapshot& snapshot) {
     if (index >= listSlots_.size())

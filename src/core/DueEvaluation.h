@@ -39,22 +39,17 @@ ParsedTiming ParseTiming(const TaskView& entry);
 std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot);
 
-// Keeps what a pass parsed from each slot's texts (the slot is the entry's position in the
-// list) and parses again only when its run time or last run differs from the text read.
+// Keeps what a pass parsed from each entry's texts, so that a pass parses again only the entries
+// that changed since.
 class JudgingCache {
 public:
-    std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,
-                                 const ClockSnapshot& snapshot);
     // The entry at index of the list, its slot its index. The entry's identity and count of
     // changes tell whether its texts are still those parsed, so a kept slot reads only the
     // texts that the judging itself needs.
     std::int16_t GetSecondsToRun(const TaskList& list, std::size_t index,
                                  const ClockSnapshot& snapshot);
     // The list has that many entries.
-    void Resize(std::size_t size) {
-        slots_.resize(std::min(size, slots_.size()));
-        listSlots_.resize(size);
-    }
+    void Resize(std::size_t size) { listSlots_.resize(size); }
 
 private:
     // Small, as a full list of them is little memory and few pages to touch on the first pass.
@@ -72,20 +67,6 @@ private:
     std::string lastParsedLastRun_;
     ParsedTiming lastParsed_;
     std::vector<ListSlot> listSlots_;
-
-    // Both texts side by side in place of strings of their own, so that filling a slot
-    // allocates nothing; longer texts are parsed on every pass.
-    static constexpr std::size_t kTextRoom = 29;
-    struct Slot {
-        bool Matches(const TaskView& entry) const;
-        bool Keep(const TaskView& entry);
-        ParsedTiming parsed;
-        std::uint8_t runTimeSize = 0;
-        std::uint8_t lastRunSize = 0;
-        bool filled = false;
-        char texts[kTextRoom];
-    };
-    std::vector<Slot> slots_;
 };
 
 // "Monday" 0 ... "Sunday" 6, exactly with case; anything else 0.

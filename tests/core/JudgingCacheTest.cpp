@@ -86,37 +86,7 @@ private:
     std::mt19937 random_;
 };
 
-TEST(JudgingCache, GivesWhatThePlainJudgingGives) {
-    Texts texts(1413);
-    constexpr std::size_t kSlots = 40;
-    std::vector<core::TaskEntry> entries;
-    for (std::size_t i = 0; i < kSlots; ++i)
-        entries.push_back(texts.Entry());
-    core::JudgingCache cache;
-    int failures = 0;
-    for (int pass = 0; pass < 2000; ++pass) {
-        const core::ClockSnapshot snapshot = core::SnapshotAt(texts.Moment());
-        for (int change = 0; change < 3; ++change)
-            texts.Change(entries[texts.Below(kSlots)]);
-        if (texts.Below(50) == 0) // the list got shorter, as after a deletion
-            cache.Resize(texts.Below(kSlots));
-        for (std::size_t slot = 0; slot < kSlots; ++slot) {
-            const core::TaskEntry& entry = entries[slot];
-            const Outcome plain = Judged([&] { return core::GetSecondsToRun(entry, snapshot); });
-            const Outcome kept =
-                Judged([&] { return cache.GetSecondsToRun(slot, entry, snapshot); });
-            ASSERT_EQ(kept, plain)
-                << "pass " << pass << ", slot " << slot << ": " << entry.schedule << " / "
-                << entry.runDay << " / " << entry.runTime << " / " << entry.lastRun;
-            failures += plain.index() == 1;
-        }
-    }
-    // The comparison covered failures and waits alike.
-    EXPECT_GT(failures, 1000);
-    EXPECT_LT(failures, 2000 * 40 - 1000);
-}
-
-// The same over a task list, whose entries change only through its operations: a run's last
+// The cache over a task list, whose entries change only through its operations: a run's last
 // run, an edit, a deletion that moves every entry behind it to another slot, an insertion.
 TEST(JudgingCache, OverTheListGivesWhatThePlainJudgingGives) {
     Texts texts(2718);
