@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "Error.h"
 #include "ScheduleKind.h"
+#include "TaskList.h"
 
 #include <algorithm>
 #include <array>
@@ -42,9 +43,10 @@ bool Contains(std::string_view text, std::string_view part) {
 
 class Judgement {
 public:
-    Judgement(const TaskView& entry, const ClockSnapshot& snapshot, TimeOfDay runTime)
-        : entry_(entry), snapshot_(snapshot), schedule_(ScheduleKindOf(entry.schedule)),
-          now_(snapshot.now), today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+    Judgement(std::string_view runDay, const ClockSnapshot& snapshot,
+              std::optional<ScheduleKind> schedule, TimeOfDay runTime)
+        : runDay_(runDay), snapshot_(snapshot), schedule_(schedule), now_(snapshot.now),
+          today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
         if (!schedule_)
@@ -56,13 +58,13 @@ public:
         case ScheduleKind::Daily:
             return WindowRule();
         case ScheduleKind::Weekly:
-            return entry_.runDay == TodaysName() ? WindowRule() : kNotDue;
+            return runDay_ == TodaysName() ? WindowRule() : kNotDue;
         case ScheduleKind::Monthly:
             return MonthlyOnItsDay();
         case ScheduleKind::Yearly:
             return YearlyOnItsDay();
         case ScheduleKind::EveryWeek:
-            return Contains(entry_.runDay, TodaysName()) ? WindowRule() : kNotDue;
+            return Contains(runDay_, TodaysName()) ? WindowRule() : kNotDue;
         case ScheduleKind::EveryMonth:
             return EveryMonthOnItsDay();
         }
@@ -99,7 +101,7 @@ public:
                 return Saturated(3600 - secondsSince);
             return kNotDue;
         case ScheduleKind::Weekly:
-            if (sameDate || WeekdayIndex(entry_.runDay) != snapshot_.weekday)
+            if (sameDate || WeekdayIndex(runDay_) != snapshot_.weekday)
                 return kNotDue;
             return WindowRule();
         case ScheduleKind::Monthly:
@@ -129,19 +131,19 @@ private:
     std::string_view TodaysName() const { return WeekdayName(WeekdayNumber(now_)); }
 
     std::int16_t MonthlyOnItsDay() const {
-        const auto day = MonthlyRunDayNumber(entry_.runDay);
+        const auto day = MonthlyRunDayNumber(runDay_);
         if (!day)
-            ThrowUnreadable("Monthly run day", entry_.runDay, "a day of the month");
+            ThrowUnreadable("Monthly run day", runDay_, "a day of the month");
         return *day == snapshot_.day ? WindowRule() : kNotDue;
     }
 
     std::int16_t YearlyOnItsDay() const {
-        const auto date = ReadMonthAndDay(entry_.runDay, snapshot_.year);
+        const auto date = ReadMonthAndDay(runDay_, snapshot_.year);
         if (!date) {
             // February 29 outside a leap year: not due this year, like "31st" in a short month.
-            if (ReadMonthAndDay(entry_.runDay, kLeapYear))
+            if (ReadMonthAndDay(runDay_, kLeapYear))
                 return kNotDue;
-            ThrowUnreadable("Yearly run day", entry_.runDay, "a date");
+            ThrowUnreadable("Yearly run day", runDay_, "a date");
         }
         return local_days{*date} == today_ ? WindowRule() : kNotDue;
     }
@@ -160,10 +162,10 @@ private:
             token = kLastDayToken;
         else
             return kNotDue;
-        return Contains(entry_.runDay, token) ? WindowRule() : kNotDue;
+        return Contains(runDay_, token) ? WindowRule() : kNotDue;
     }
 
-    const TaskView& entry_;
+    std::string_view runDay_;
     const ClockSnapshot& snapshot_;
     std::optional<ScheduleKind> schedule_;
     Moment now_;
@@ -187,20 +189,37 @@ ParsedTiming ParseTiming(const TaskView& entry) {
     return parsed;
 }
 
-std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
-                             const ClockSnapshot& snapshot) {
+namespace {
+
+// The texts that the judging reads once parsed; the run time and last run only name a failure.
+struct JudgedTexts {
+    std::string_view runDay;
+    std::string_view runTime;
+    std::string_view lastRun;
+};
+
+std::int16_t Judged(const JudgedTexts& texts, const ParsedTiming& parsed,
+                    std::optional<ScheduleKind> schedule, const ClockSnapshot& snapshot) {
     if (parsed.runTime_s < 0)
-        ThrowUnreadable("run time", entry.runTime, "a time of day");
-    const Judgement judgement(entry, snapshot, TimeOfDay(parsed.runTime_s));
+        ThrowUnreadable("run time", texts.runTime, "a time of day");
+    const Judgement judgement(texts.runDay, snapshot, schedule, TimeOfDay(parsed.runTime_s));
     switch (parsed.lastRun) {
     case ParsedTiming::LastRun::Never:
         return judgement.NeverRun();
     case ParsedTiming::LastRun::Unreadable:
-        ThrowUnreadable("last run", entry.lastRun, "a date and time");
+        ThrowUnreadable("last run", texts.lastRun, "a date and time");
     case ParsedTiming::LastRun::Read:
         break;
     }
     return judgement.HasRun(Moment(std::chrono::seconds(parsed.lastRun_s)));
+}
+
+} // namespace
+
+std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
+                             const ClockSnapshot& snapshot) {
+    return Judged({entry.runDay, entry.runTime, entry.lastRun}, parsed,
+                  ScheduleKindOf(entry.schedule), snapshot);
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
@@ -233,6 +252,41 @@ std::int16_t JudgingCache::GetSecondsToRun(std::size_t slot, const TaskView& ent
     if (!kept.Matches(entry) && !kept.Keep(entry))
         return core::GetSecondsToRun(entry, snapshot);
     return core::GetSecondsToRun(entry, kept.parsed, snapshot);
+}
+
+std::int16_t JudgingCache::GetSecondsToRun(const TaskList& list, std::size_t index,
+                                           const ClockSnapshot& snapshot) {
+    if (index >= listSlots_.size())
+        listSlots_.resize(index + 1);
+    ListSlot& kept = listSlots_[index];
+    const EntryId id = list.idAt(index);
+    const std::uint32_t changes = list.changesAt(index);
+    JudgedTexts texts{list.textAt(index, kRunDayField), {}, {}};
+    const bool stale = kept.id != id || kept.changes != changes;
+    if (stale || kept.runTime_s < 0 || kept.lastRun == ParsedTiming::LastRun::Unreadable) {
+        texts.runTime = list.textAt(index, kRunTimeField);
+        texts.lastRun = list.textAt(index, kLastRunField);
+    }
+    if (stale) {
+        const ParsedTiming parsed = ParseRemembered(texts.runTime, texts.lastRun);
+        kept = {parsed.lastRun_s, id,
+                parsed.runTime_s, changes,
+                parsed.lastRun,   ScheduleKindOf(list.textAt(index, kScheduleField))};
+    }
+    return Judged(texts, {kept.lastRun_s, kept.runTime_s, kept.lastRun}, kept.schedule, snapshot);
+}
+
+ParsedTiming JudgingCache::ParseRemembered(std::string_view runTime, std::string_view lastRun) {
+    // Neighbours often share a run time, and the runs of one catch-up share their last run.
+    if (runTime != lastParsedRunTime_ || lastRun != lastParsedLastRun_) {
+        TaskView entry;
+        entry.runTime = runTime;
+        entry.lastRun = lastRun;
+        lastParsed_ = ParseTiming(entry);
+        lastParsedRunTime_.assign(runTime);
+        lastParsedLastRun_.assign(lastRun);
+    }
+    return lastParsed_;
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ClockSnapshot.h"
+#include "ScheduleKind.h"
 #include "TaskEntry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace core {
+
+class TaskList;
 
 // Not due within the window of about an hour.
 inline constexpr std::int16_t kNotDue = 9999;
@@ -41,10 +45,34 @@ class JudgingCache {
 public:
     std::int16_t GetSecondsToRun(std::size_t slot, const TaskView& entry,
                                  const ClockSnapshot& snapshot);
+    // The entry at index of the list, its slot its index. The entry's identity and count of
+    // changes tell whether its texts are still those parsed, so a kept slot reads only the
+    // texts that the judging itself needs.
+    std::int16_t GetSecondsToRun(const TaskList& list, std::size_t index,
+                                 const ClockSnapshot& snapshot);
     // The list has that many entries.
-    void Resize(std::size_t size) { slots_.resize(size); }
+    void Resize(std::size_t size) {
+        slots_.resize(std::min(size, slots_.size()));
+        listSlots_.resize(size);
+    }
 
 private:
+    // Small, as a full list of them is little memory and few pages to touch on the first pass.
+    struct ListSlot {
+        std::int64_t lastRun_s = 0;
+        std::uint64_t id = 0; // none: identities begin at 1
+        std::int32_t runTime_s = -1;
+        std::uint32_t changes = 0;
+        ParsedTiming::LastRun lastRun = ParsedTiming::LastRun::Never;
+        std::optional<ScheduleKind> schedule;
+    };
+    ParsedTiming ParseRemembered(std::string_view runTime, std::string_view lastRun);
+    // The texts parsed last, with what they gave.
+    std::string lastParsedRunTime_;
+    std::string lastParsedLastRun_;
+    ParsedTiming lastParsed_;
+    std::vector<ListSlot> listSlots_;
+
     // Both texts side by side in place of strings of their own, so that filling a slot
     // allocates nothing; longer texts are parsed on every pass.
     static constexpr std::size_t kTextRoom = 29;

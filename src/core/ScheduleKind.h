@@ -1,13 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace core {
 
 // How often a task runs: the eight kinds, in the order the editor offers them.
-enum class ScheduleKind {
+enum class ScheduleKind : std::uint8_t {
     Every15Minutes,
     Hourly,
     Daily,

@@ -113,9 +113,9 @@ bool Scheduler::ClockJumped() {
     return std::chrono::abs(drift) > kClockJump;
 }
 
-std::int16_t Scheduler::Judge(EntryId id, const TaskView& entry, std::size_t slot) {
+std::int16_t Scheduler::Judge(EntryId id, std::size_t index) {
     try {
-        const std::int16_t q = cache_.GetSecondsToRun(slot, entry, snapshot_);
+        const std::int16_t q = cache_.GetSecondsToRun(list_, index, snapshot_);
         if (!unjudgeable_.empty())
             unjudgeable_.erase(id);
         return q;
@@ -150,7 +150,7 @@ void Scheduler::JudgeAll() {
     // The size is read anew each time: a report's event loop may change the list.
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const EntryId id = list_.idAt(i);
-        const std::int16_t q = Judge(id, list_.at(i), i);
+        const std::int16_t q = Judge(id, i);
         waits_.Append(q);
         waitIds_.push_back(id);
         if (q < secondsToRun_) {
@@ -175,7 +175,7 @@ void Scheduler::ReorderAfterRun(std::optional<EntryId> ran) {
         JudgeAll();
         return;
     }
-    waits_.Set(*index, Judge(*ran, list_.at(*index), *index));
+    waits_.Set(*index, Judge(*ran, *index));
     // As the full pass takes it: the first of the smallest waits, and none of 3600 or more.
     const std::size_t best = waits_.Smallest();
     secondsToRun_ = kIdle;
@@ -211,7 +211,7 @@ void Scheduler::CompareCurTaskWithNextTaskToRun() {
     snapshot_ = ReadClock(clock_);
     CarryWaitOver(previousRefTime);
     const EntryId id = list_.idAt(*index);
-    const std::int16_t q = Judge(id, list_.at(*index), *index);
+    const std::int16_t q = Judge(id, *index);
     if (q <= secondsToRun_) {
         nextTask_ = id;
         secondsToRun_ = q;

@@ -96,7 +96,7 @@ public:
     };
 
 private:
-    std::int16_t Judge(EntryId id, const TaskView& entry, std::size_t slot);
+    std::int16_t Judge(EntryId id, std::size_t index);
     // A full pass with the snapshot already taken.
     void JudgeAll();
     // After a run in the catch-up loop: with the clock still at the second of the last full

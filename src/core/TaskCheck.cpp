@@ -11,14 +11,6 @@ namespace core {
 
 namespace {
 
-constexpr int kNameField = 0;
-constexpr int kScheduleField = 1;
-constexpr int kRunDayField = 2;
-constexpr int kRunTimeField = 3;
-constexpr int kTypeField = 4;
-constexpr int kDetailField = 5;
-constexpr int kLastRunField = 6;
-
 constexpr const char* kNeverDue = ", so the entry never falls due";
 
 std::string Quoted(std::string_view text) {

@@ -49,6 +49,15 @@ struct TaskView {
 };
 
 inline constexpr int kFieldCount = 8;
+// The fields by number, as FieldAt and the task file count them.
+inline constexpr int kNameField = 0;
+inline constexpr int kScheduleField = 1;
+inline constexpr int kRunDayField = 2;
+inline constexpr int kRunTimeField = 3;
+inline constexpr int kTypeField = 4;
+inline constexpr int kDetailField = 5;
+inline constexpr int kLastRunField = 6;
+inline constexpr int kStatusField = 7;
 
 // Field i (0 = name ... 7 = status).
 const std::string& FieldAt(const TaskEntry& entry, int field);

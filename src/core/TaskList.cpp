@@ -6,11 +6,6 @@
 
 namespace core {
 
-namespace {
-constexpr int kLastRunField = 6;
-constexpr int kStatusField = 7;
-} // namespace
-
 std::string_view TaskList::KeepBytes(std::string bytes) {
     if (bytes_.empty()) {
         bytes_ = std::move(bytes);
@@ -56,6 +51,7 @@ void TaskList::SetText(Item& item, int field, std::string text) {
         item.own = std::make_unique<std::array<std::string, kFieldCount>>();
     (*item.own)[static_cast<std::size_t>(field)] = std::move(text);
     item.ownMask = static_cast<std::uint8_t>(item.ownMask | (1u << field));
+    ++item.changes;
 }
 
 void TaskList::Append(TaskView entry) {
@@ -63,7 +59,7 @@ void TaskList::Append(TaskView entry) {
         throw Error(kOverflow, kErrorSource,
                     "The task list is full: it holds at most " + std::to_string(kMaxEntries) +
                         " tasks, so \"" + std::string(entry.name) + "\" was not added");
-    Item item{nextId_, {}, nullptr, 0, static_cast<std::int8_t>(TypeIconIndex(entry.type))};
+    Item item{nextId_, {}, nullptr, 0, static_cast<std::int8_t>(TypeIconIndex(entry.type)), 0};
     const std::less_equal<const char*> notAfter;
     const char* const begin = bytes_.data();
     const char* const end = begin + bytes_.size();

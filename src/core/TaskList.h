@@ -72,6 +72,16 @@ public:
     TaskView at(std::size_t index) const { return ViewOf(items_.at(index)); }
     EntryId idAt(std::size_t index) const { return items_.at(index).id; }
     int iconAt(std::size_t index) const { return items_.at(index).icon; }
+    // One text of the entry at index (field as FieldAt), without building the whole view.
+    std::string_view textAt(std::size_t index, int field) const {
+        const Item& item = items_[index];
+        const auto at = static_cast<std::size_t>(field);
+        if (item.ownMask & (1u << field)) [[unlikely]]
+            return (*item.own)[at];
+        return std::string_view(bytes_.data() + item.places[at].begin, item.places[at].size);
+    }
+    // How often the texts of the entry at index changed: with its identity, it names the texts.
+    std::uint32_t changesAt(std::size_t index) const { return items_[index].changes; }
     std::optional<std::size_t> indexOf(EntryId id) const;
     // The entry with that identity, or none when it was deleted.
     std::optional<TaskView> find(EntryId id) const;
@@ -104,6 +114,7 @@ private:
         std::unique_ptr<std::array<std::string, kFieldCount>> own;
         std::uint8_t ownMask = 0;
         std::int8_t icon = 0;
+        std::uint32_t changes = 0;
     };
 
     TaskView ViewOf(const Item& item) const;

@@ -5,6 +5,8 @@
 #include "DueEvaluation.h"
 #include "Error.h"
 #include "NextRun.h"
+#include "TaskList.h"
+#include "support/FakeNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,56 @@ TEST(JudgingCache, GivesWhatThePlainJudgingGives) {
         }
     }
     // The comparison covered failures and waits alike.
+    EXPECT_GT(failures, 1000);
+    EXPECT_LT(failures, 2000 * 40 - 1000);
+}
+
+// The same over a task list, whose entries change only through its operations: a run's last
+// run, an edit, a deletion that moves every entry behind it to another slot, an insertion.
+TEST(JudgingCache, OverTheListGivesWhatThePlainJudgingGives) {
+    Texts texts(2718);
+    testing_support::FakeNotifier notifier;
+    core::TaskList list(notifier);
+    constexpr std::size_t kEntries = 40;
+    for (std::size_t i = 0; i < kEntries; ++i)
+        list.InsertTask(texts.Entry());
+    core::JudgingCache cache;
+    int failures = 0;
+    for (int pass = 0; pass < 2000; ++pass) {
+        const core::ClockSnapshot snapshot = core::SnapshotAt(texts.Moment());
+        for (int change = 0; change < 3; ++change) {
+            const std::size_t index = texts.Below(static_cast<unsigned>(list.size()));
+            const core::TaskEntry other = texts.Entry();
+            switch (texts.Below(4)) {
+            case 0:
+                list.SetLastRun(list.idAt(index), other.lastRun);
+                break;
+            case 1:
+                list.SetCurrent(index);
+                list.ChangeTask(other.name, other.schedule, other.runDay, other.runTime, other.type,
+                                other.detail);
+                break;
+            case 2:
+                list.Remove(index);
+                list.InsertTask(other);
+                break;
+            default:
+                list.SetRunOutcome(list.idAt(index), list.at(index).ToEntry().lastRun, "Skipped");
+                break;
+            }
+        }
+        cache.Resize(list.size());
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            const core::TaskView entry = list.at(index);
+            const Outcome plain = Judged([&] { return core::GetSecondsToRun(entry, snapshot); });
+            const Outcome kept =
+                Judged([&] { return cache.GetSecondsToRun(list, index, snapshot); });
+            ASSERT_EQ(kept, plain)
+                << "pass " << pass << ", index " << index << ": " << entry.schedule << " / "
+                << entry.runDay << " / " << entry.runTime << " / " << entry.lastRun;
+            failures += plain.index() == 1;
+        }
+    }
     EXPECT_GT(failures, 1000);
     EXPECT_LT(failures, 2000 * 40 - 1000);
 }
