@@ -12,7 +12,7 @@ if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
-    xterm zenity weston xwayland qt6-wayland
+    xterm zenity weston xwayland qt6-wayland faketime
     desktop-file-utils appstream file time procps python3
     clang libclang-rt-14-dev
   )
