@@ -11,7 +11,7 @@ namespace {
 std::vector<core::TaskEntry> Entries(const core::TaskList& list) {
     std::vector<core::TaskEntry> entries;
     for (std::size_t i = 0; i < list.size(); ++i)
-        entries.push_back(list.at(i));
+        entries.push_back(list.at(i).ToEntry());
     return entries;
 }
 
