@@ -75,30 +75,31 @@ public:
         const auto daysBack = (today_ - DateOf(lastRun)).count();
         const bool sameDate = daysBack == 0;
         const bool yesterday = daysBack == 1;
-        const std::int64_t secondsSince = DateDiff(DateUnit::Second, lastRun, now_);
-        const std::int64_t minutesSince = DateDiff(DateUnit::Minute, lastRun, now_);
+        // Only the kinds that count from the last run read these.
+        const auto secondsSince = [&] { return DateDiff(DateUnit::Second, lastRun, now_); };
+        const auto minutesSince = [&] { return DateDiff(DateUnit::Minute, lastRun, now_); };
 
         if (!schedule_)
             return kNotDue;
         switch (*schedule_) {
         case ScheduleKind::Every15Minutes:
-            if ((sameDate || yesterday) && minutesSince <= 15)
-                return Saturated(900 - secondsSince);
+            if ((sameDate || yesterday) && minutesSince() <= 15)
+                return Saturated(900 - secondsSince());
             if (yesterday && time_ < runTime_)
                 return SecondsUntilRunTime();
             return 0;
         case ScheduleKind::Hourly:
             if (sameDate)
-                return minutesSince <= kWindowMinutes ? Saturated(3600 - secondsSince) : 0;
+                return minutesSince() <= kWindowMinutes ? Saturated(3600 - secondsSince()) : 0;
             if (yesterday)
-                return minutesSince < kWindowMinutes ? Saturated(3600 - secondsSince)
-                                                     : WindowRule();
+                return minutesSince() < kWindowMinutes ? Saturated(3600 - secondsSince())
+                                                       : WindowRule();
             return 0;
         case ScheduleKind::Daily:
             if (!sameDate)
                 return WindowRule();
             if (time_ < runTime_ && DateDiff(DateUnit::Hour, time_, runTime_) < 1)
-                return Saturated(3600 - secondsSince);
+                return Saturated(3600 - secondsSince());
             return kNotDue;
         case ScheduleKind::Weekly:
             if (sameDate || WeekdayIndex(runDay_) != snapshot_.weekday)
@@ -262,8 +263,9 @@ ParsedTiming JudgingCache::ParseRemembered(std::string_view runTime, std::string
 }
 
 std::int16_t WeekdayIndex(std::string_view text) {
-    for (int i = 0; i < 7; ++i) {
-        if (text == WeekdayName(i))
+    // The names themselves, not the checked lookup: this runs once per entry on a pass.
+    for (std::size_t i = 0; i < kWeekdayNames.size(); ++i) {
+        if (text == kWeekdayNames[i])
             return static_cast<std::int16_t>(i);
     }
     return 0;
