@@ -43,10 +43,10 @@ bool Contains(std::string_view text, std::string_view part) {
 
 class Judgement {
 public:
-    Judgement(std::string_view runDay, const ClockSnapshot& snapshot,
+    Judgement(std::string_view runDay, const ClockSnapshot& snapshot, const PassDay& day,
               std::optional<ScheduleKind> schedule, TimeOfDay runTime)
         : runDay_(runDay), snapshot_(snapshot), schedule_(schedule), now_(snapshot.now),
-          today_(DateOf(now_)), time_(TimeOf(now_)), runTime_(runTime) {}
+          today_(day.date), time_(day.time), runTime_(runTime) {}
 
     std::int16_t NeverRun() const {
         if (!schedule_)
@@ -199,11 +199,17 @@ struct JudgedTexts {
     std::string_view lastRun;
 };
 
+PassDay PassDayOf(Moment now) {
+    return {now, DateOf(now), TimeOf(now)};
+}
+
+// day is PassDayOf(snapshot.now).
 std::int16_t Judged(const JudgedTexts& texts, const ParsedTiming& parsed,
-                    std::optional<ScheduleKind> schedule, const ClockSnapshot& snapshot) {
+                    std::optional<ScheduleKind> schedule, const ClockSnapshot& snapshot,
+                    const PassDay& day) {
     if (parsed.runTime_s < 0)
         ThrowUnreadable("run time", texts.runTime, "a time of day");
-    const Judgement judgement(texts.runDay, snapshot, schedule, TimeOfDay(parsed.runTime_s));
+    const Judgement judgement(texts.runDay, snapshot, day, schedule, TimeOfDay(parsed.runTime_s));
     switch (parsed.lastRun) {
     case ParsedTiming::LastRun::Never:
         return judgement.NeverRun();
@@ -220,7 +226,7 @@ std::int16_t Judged(const JudgedTexts& texts, const ParsedTiming& parsed,
 std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot) {
     return Judged({entry.runDay, entry.runTime, entry.lastRun}, parsed,
-                  ScheduleKindOf(entry.schedule), snapshot);
+                  ScheduleKindOf(entry.schedule), snapshot, PassDayOf(snapshot.now));
 }
 
 std::int16_t GetSecondsToRun(const TaskView& entry, const ClockSnapshot& snapshot) {
@@ -246,7 +252,10 @@ std::int16_t JudgingCache::GetSecondsToRun(const TaskList& list, std::size_t ind
                 parsed.runTime_s, changes,
                 parsed.lastRun,   ScheduleKindOf(list.textAt(index, kScheduleField))};
     }
-    return Judged(texts, {kept.lastRun_s, kept.runTime_s, kept.lastRun}, kept.schedule, snapshot);
+    if (!passDay_ || passDay_->now != snapshot.now)
+        passDay_ = PassDayOf(snapshot.now);
+    return Judged(texts, {kept.lastRun_s, kept.runTime_s, kept.lastRun}, kept.schedule, snapshot,
+                  *passDay_);
 }
 
 ParsedTiming JudgingCache::ParseRemembered(std::string_view runTime, std::string_view lastRun) {

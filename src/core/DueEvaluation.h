@@ -5,6 +5,7 @@
 #include "TaskEntry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ ParsedTiming ParseTiming(const TaskView& entry);
 std::int16_t GetSecondsToRun(const TaskView& entry, const ParsedTiming& parsed,
                              const ClockSnapshot& snapshot);
 
+// The date and time of day of a pass's moment, read once for the whole pass.
+struct PassDay {
+    Moment now{};
+    std::chrono::local_days date{};
+    TimeOfDay time{};
+};
+
 // Keeps what a pass parsed from each entry's texts, so that a pass parses again only the entries
 // that changed since.
 class JudgingCache {
@@ -67,6 +75,7 @@ private:
     std::string lastParsedLastRun_;
     ParsedTiming lastParsed_;
     std::vector<ListSlot> listSlots_;
+    std::optional<PassDay> passDay_;
 };
 
 // "Monday" 0 ... "Sunday" 6, exactly with case; anything else 0.
