@@ -60,18 +60,7 @@ start() {
   pids+=("$started")
 }
 
-# Waits at most $1 seconds for the condition $2...; false when it never held.
-wait_until() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-ended() { ! kill -0 "$1" 2>/dev/null; }
+. "$(dirname "$0")/../support/wait-until.sh"
 task_file() { echo "$work/$1/install/quibex.task"; }
 # Field $3 (7 last run, 8 status) of entry $2 in the saved list of run $1.
 field() { sed -n "$((2 + 8 * ($2 - 1) + $3))p" "$(task_file "$1")" | tr -d '\r'; }

@@ -41,18 +41,7 @@ start() {
   pids+=("$started")
 }
 
-# Waits at most $2 seconds for the condition $3...; false when it never held.
-wait_until() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-ended() { ! kill -0 "$1" 2>/dev/null; }
+. "$(dirname "$0")/../support/wait-until.sh"
 
 # SIGTERM, then the end within 30 seconds (about a second is the aim).
 terminate() {
