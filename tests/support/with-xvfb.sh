@@ -31,9 +31,10 @@ if [ -n "$wm" ]; then
     icewm) icewm >/dev/null 2>&1 & ;;
   esac
   wmpid=$!
-  # Wait until the window manager has announced itself on the root window.
-  for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # Wait until the window manager has finished its start: it announces itself early, but takes
+  # over map requests before it handles them, and publishes its client list only once it does.
+  for _ in $(seq 1 300); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && break
     sleep 0.1
   done
 fi
