@@ -136,51 +136,57 @@ void BaselineReadTextsNeverDue(benchmark::State& state) {
     TouchTexts(state, NeverDueList());
 }
 
-// The load step's reset, then the first tick: with no next task yet it makes one full pass.
-void FirstTickNeverDue(benchmark::State& state) {
+// The never-due list in a task list, with the fakes a scheduler over it needs.
+struct NeverDueScheduling {
+    NeverDueScheduling() {
+        for (const core::TaskEntry& entry : NeverDueList())
+            list.InsertTask(entry);
+    }
+    core::Scheduler Make() { return {list, clock, timer, notifier, actions, messages, ask}; }
+    // Nothing was due and every entry could be judged.
+    bool Quiet(const core::Scheduler& scheduler) const {
+        return scheduler.secondsToRun() == core::Scheduler::kIdle && notifier.boxes.empty() &&
+               messages.posted.empty();
+    }
+
     testing_support::FakeNotifier notifier;
-    core::TaskList list(notifier);
-    for (const core::TaskEntry& entry : NeverDueList())
-        list.InsertTask(entry);
-    const testing_support::FakeClock clock(core::MakeMoment(2026, 12, 18, 10, 14, 27));
+    core::TaskList list{notifier};
+    const testing_support::FakeClock clock{core::MakeMoment(2026, 12, 18, 10, 14, 27)};
     testing_support::FakeTimer timer;
     testing_support::FakeTaskActions actions;
     testing_support::FakeMessageSink messages;
     testing_support::FakeAskBeforeRun ask;
-    core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
+};
+
+// The load step's reset, then the first tick: with no next task yet it makes one full pass.
+void FirstTickNeverDue(benchmark::State& state) {
+    NeverDueScheduling world;
+    core::Scheduler scheduler = world.Make();
     for (auto _ : state) {
         scheduler.SetRefTimeNow();
         scheduler.Reset();
         scheduler.Tick();
     }
-    if (scheduler.secondsToRun() != core::Scheduler::kIdle || !notifier.boxes.empty() ||
-        !messages.posted.empty())
+    if (!world.Quiet(scheduler))
         state.SkipWithError("an entry was due or could not be judged");
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
 // The same on a scheduler that has judged nothing yet, as in the program one second after start.
 void FirstTickNeverDueCold(benchmark::State& state) {
-    testing_support::FakeNotifier notifier;
-    core::TaskList list(notifier);
-    for (const core::TaskEntry& entry : NeverDueList())
-        list.InsertTask(entry);
-    const testing_support::FakeClock clock(core::MakeMoment(2026, 12, 18, 10, 14, 27));
-    testing_support::FakeTimer timer;
-    testing_support::FakeTaskActions actions;
-    testing_support::FakeMessageSink messages;
-    testing_support::FakeAskBeforeRun ask;
+    NeverDueScheduling world;
     std::optional<core::Scheduler> scheduler;
     for (auto _ : state) {
         state.PauseTiming();
         scheduler.reset();
-        scheduler.emplace(list, clock, timer, notifier, actions, messages, ask);
+        scheduler.emplace(world.list, world.clock, world.timer, world.notifier, world.actions,
+                          world.messages, world.ask);
         scheduler->SetRefTimeNow();
         scheduler->Reset();
         state.ResumeTiming();
         scheduler->Tick();
     }
-    if (scheduler->secondsToRun() != core::Scheduler::kIdle || !notifier.boxes.empty())
+    if (!world.Quiet(*scheduler))
         state.SkipWithError("an entry was due or could not be judged");
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
