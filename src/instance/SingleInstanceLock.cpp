@@ -17,7 +17,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace platform {
+namespace instance {
 
 namespace {
 
@@ -130,4 +130,4 @@ SingleInstanceLock::~SingleInstanceLock() {
         ::close(fd_);
 }
 
-} // namespace platform
+} // namespace instance

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ShowRequestListener;
-using platform::SingleInstanceLock;
+using instance::SingleInstanceLock;
 using State = SingleInstanceLock::State;
 
 // Runs the event loop until the request has been answered (or not), at most ten seconds.
