@@ -100,11 +100,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     long served = 0;
-    QObject::connect(&listener, &platform::ShowRequestListener::showRequested, &window,
-                     [&] {
-                         ++served;
-                         app::BringToFront(window);
-                     });
+    QObject::connect(&listener, &platform::ShowRequestListener::showRequested, &window, [&] {
+        ++served;
+        app::BringToFront(window);
+    });
 
     WorstGap_ms(std::chrono::milliseconds(500)); // the window shows meanwhile
     const double idle = WorstGap_ms(phase);
