@@ -43,8 +43,8 @@ make_case() {
     oversized) truncate -s $((256 * 1024 * 1024 + 1)) "$file" ;;
     bak-link)
       entry 'Some other file' 1 >"$file"
-      echo "the user's own file" >"$file.victim"
-      ln -s "$(basename "$file").victim" "$file.bak"
+      echo "the user's own file" >"$(dirname "$file")/own-file"
+      ln -s own-file "$file.bak"
       ;;
     big-field)
       {
@@ -68,10 +68,10 @@ reason() {
 }
 cases=(named-pipe link-to-dev-zero device socket folder oversized bak-link big-field)
 
-# Kind, size, change time and link target of what lies at the path, with the backup's victim.
+# Kind, size, change time and link target of what lies at the path, with the file a backup link points to.
 state() {
   stat -c '%F %s %z %N' "$1"
-  [ -e "$1.victim" ] && cat "$1.victim"
+  [ -e "$(dirname "$1")/own-file" ] && cat "$(dirname "$1")/own-file"
   [ -f "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %s "$1")" -lt 100000000 ] && md5sum <"$1"
   true
 }
@@ -163,7 +163,7 @@ for name in "${cases[@]}"; do
     fi
     case $name in
       bak-link)
-        [ "$(cat "$file.victim")" = "the user's own file" ] || fail "quibex: the backup was written through its link"
+        [ "$(cat "$(dirname "$file")/own-file")" = "the user's own file" ] || fail "quibex: the backup was written through its link"
         [ -L "$file.bak" ] && fail "quibex: the backup is still a link"
         [ "$(head -1 "$file.bak" | tr -d '\r')" = 'Some other file' ] || fail "quibex: the backup does not hold the old file"
         ;;
