@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -670,7 +670,8 @@ TEST_P(HostileFileTable, IsReportedAtTheLoadAndLeftAsItIsAtTheSave) {
     EXPECT_EQ(notifier.boxes[3].text, core::kSaveWarning);
 
     EXPECT_EQ(StateOf(path_), before) << "the file was touched";
-    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName}) << "no backup, no temporary";
+    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName})
+        << "no backup, no temporary";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -678,11 +679,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileCase{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
                     "a named pipe, not a regular file"},
-        HostileCase{"LinkToDevZero",
-                    [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+        HostileCase{"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
                     "a character device, not a regular file"},
-        HostileCase{"LinkToDevNull",
-                    [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+        HostileCase{"LinkToDevNull", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
                     "a character device, not a regular file"},
         HostileCase{"Socket", MakeSocket, "a socket, not a regular file"},
         HostileCase{"Folder",
@@ -728,7 +727,8 @@ TEST_F(TaskFileTest, ABackupNameThatIsALinkIsReplacedNotWrittenThrough) {
 // A long text is no reason to refuse a file: every byte is read and written back.
 TEST_F(TaskFileTest, AFiftyMegabyteFieldIsReadAndSavedWhole) {
     const std::string big(50u << 20, 'm');
-    const std::string bytes = File({kHeader, "1", "big", "Daily", "", "1:00AM", "Message", big, "", "New"});
+    const std::string bytes =
+        File({kHeader, "1", "big", "Daily", "", "1:00AM", "Message", big, "", "New"});
     WriteBytes(path_, bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);
