@@ -28,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +236,40 @@ void BM_ParseFullTaskFile(benchmark::State& state, Shape shape) {
 BENCHMARK_CAPTURE(BM_ParseFullTaskFile, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseFullTaskFile, Realistic, Shape::Realistic)->Unit(benchmark::kMillisecond);
 
+// The list's side of a load alone: the lines already found, each entry put into a list that
+// keeps the bytes, as a load does. The load less this and the read is what finding the lines
+// costs.
+void BM_InsertOnly(benchmark::State& state, Shape shape) {
+    std::unique_ptr<char[]> raw;
+    const std::string bytes(raw.get(), RawRead(FullTaskFile(shape), raw));
+    struct Line {
+        std::size_t at;
+        std::size_t size;
+    };
+    std::vector<Line> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t lf = bytes.find('\n', at);
+        lines.push_back({at, lf - at - 1});
+        at = lf + 1;
+    }
+    FakeNotifier notifier;
+    for (auto _ : state) {
+        core::TaskList list(notifier);
+        const std::string_view kept = list.KeepBytes(bytes);
+        list.Reserve(core::TaskList::kMaxEntries);
+        for (std::size_t n = 2; n + 8 <= lines.size(); n += 8) {
+            core::TaskView entry;
+            for (int field = 0; field < core::kFieldCount; ++field)
+                core::FieldAt(entry, field) =
+                    kept.substr(lines[n + field].at, lines[n + field].size);
+            list.InsertTask(entry);
+        }
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_InsertOnly, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsertOnly, Realistic, Shape::Realistic)->Unit(benchmark::kMillisecond);
+
 void BM_SaveFullTaskFile(benchmark::State& state, Shape shape) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
@@ -291,6 +326,8 @@ int main(int argc, char** argv) {
                           std::string("load vs read(2), ") + shape + " (goal: at most 5x)"});
         ratios.push_back({"BM_ParseFullTaskFile" + s, "BaselineRawRead" + s,
                           std::string("parse alone vs read(2), ") + shape});
+        ratios.push_back({"BM_InsertOnly" + s, "BaselineRawRead" + s,
+                          std::string("inserting the found lines alone vs read(2), ") + shape});
         ratios.push_back({"BaselineRawReadAndLineScan" + s, "BaselineRawRead" + s,
                           std::string("read + memchr per line vs read(2), ") + shape});
         ratios.push_back({"BM_SaveFullTaskFile" + s, "BaselineRawWriteFsyncRename" + s,
