@@ -5,7 +5,8 @@
 # copied into a folder it can read, so that a clone inside a private folder works too: every
 # argument that names a file (the copy takes its place), this support folder (its copy's path is
 # in QUIBEX_TEST_SUPPORT) and the leak suppressions LSAN_OPTIONS names. Exits 77 (skipped) when
-# sway is not installed. Usage: with-sway.sh [--keep-display] cmd args...
+# sway is not installed. SWAYSOCK lets the command ask sway about its windows (swaymsg).
+# Usage: with-sway.sh [--keep-display] cmd args...
 set -u
 keep_display=0
 if [ "${1:-}" = "--keep-display" ]; then keep_display=1; shift; fi
@@ -71,10 +72,11 @@ if [ -z "$socket" ]; then
   cat "$stage/sway.log" >&2
   exit 1
 fi
+ipc=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -1)
 display_env=()
 [ "$keep_display" = 1 ] && [ -n "${DISPLAY:-}" ] && display_env=(DISPLAY="$DISPLAY")
 "${as_user[@]}" "${user_env[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
-  XDG_CURRENT_DESKTOP=sway QUIBEX_TEST_SUPPORT="$stage/support" LSAN_OPTIONS="$lsan" \
+  XDG_CURRENT_DESKTOP=sway SWAYSOCK="$ipc" QUIBEX_TEST_SUPPORT="$stage/support" LSAN_OPTIONS="$lsan" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "${display_env[@]}" \
   "${args[@]}"
 status=$?
