@@ -71,9 +71,9 @@ core::TaskEntry TwoEntrySecond() {
 TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE");
-    list.AddTask("Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
-                 "Active Window\x01^s");
+    list.AddTask({"Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE"});
+    list.AddTask({"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
+                 "Active Window\x01^s"});
     core::TaskFile file(path_);
     file.SaveTaskList(list, notifier);
     const std::string fixture = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
@@ -289,7 +289,7 @@ TEST_F(TaskFileTest, EntriesKeepTheirOrderOverASaveAndLoad) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 100; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m");
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m"});
     core::TaskFile(path_).SaveTaskList(list, notifier);
     core::TaskList back(notifier);
     core::TaskFile(path_).LoadTaskList(back, notifier);
@@ -328,7 +328,7 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
     core::TaskList list(notifier);
     core::TaskFile file(path_);
     file.LoadTaskList(list, notifier);
-    list.AddTask("new", "Daily", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Daily", "", "1:00AM", "Message", "m"});
     file.SaveTaskList(list, notifier);
     EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
     if (c.keptAsBackup) {
@@ -384,8 +384,8 @@ int SaveFailsAndKeepsOldFile(const fs::path& path, const std::string& oldBytes) 
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 50; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
-                     std::string(100, 'm'));
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
+                     std::string(100, 'm')});
     core::TaskFile(path).SaveTaskList(list, notifier);
     if (notifier.boxes.size() != 2)
         return 1;
@@ -459,7 +459,7 @@ TEST_F(TaskFileTest, ASaveThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) 
     core::TaskList list(notifier);
     core::TaskFile file(path_);
     file.LoadTaskList(list, notifier);
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     file.SaveTaskList(list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_TRUE(fs::is_symlink(path_));
@@ -495,7 +495,7 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
     ASSERT_TRUE(list.SetStatus(list.idAt(39), "Unsuccessful"));
     plain[39].status = "Unsuccessful";
     list.SetCurrent(7);
-    list.ChangeTask("renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'));
+    list.ChangeTask({"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd')});
     plain[7] = {"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'),
                 "",        "New"};
     for (const std::size_t i : {20u, 3u, 0u}) {
@@ -504,7 +504,7 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
         plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_FALSE(list.SetStatus(gone, "Successful"));
     }
-    list.AddTask("added", "Daily", "", "1:00AM", "Program", "p");
+    list.AddTask({"added", "Daily", "", "1:00AM", "Program", "p"});
     plain.push_back({"added", "Daily", "", "1:00AM", "Program", "p", "", "New"});
     // A second file read into the same list: its entries come behind the first ones.
     WriteBytes(dir_ / "more.task", File(Concat({{kHeader, "1"}, Block("more")})));
@@ -542,14 +542,14 @@ int UnreadableFileIsKeptAside(const fs::path& path, std::int32_t number) {
         return 2;
     if (notifier.boxes[1].text != core::kReadWarning || !list.empty())
         return 3;
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     file.SaveTaskList(list, notifier);
     if (notifier.boxes.size() != 2)
         return 4;
     if (ReadBytes(path) != SerializeTaskList(list))
         return 5;
     // A later save keeps the backup as it is.
-    list.AddTask("newer", "Hourly", "", "2:00AM", "Message", "m");
+    list.AddTask({"newer", "Hourly", "", "2:00AM", "Message", "m"});
     file.SaveTaskList(list, notifier);
     if (notifier.boxes.size() != 2 || ReadBytes(path) != SerializeTaskList(list))
         return 6;

@@ -197,9 +197,9 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
         child->setFont(EditorFont(false));
 
     typeGroup_ = new QButtonGroup(this);
-    typeGroup_->addButton(programOption_, static_cast<int>(core::TypeOption::Program));
-    typeGroup_->addButton(messageOption_, static_cast<int>(core::TypeOption::Message));
-    typeGroup_->addButton(keyboardOption_, static_cast<int>(core::TypeOption::Keyboard));
+    typeGroup_->addButton(programOption_, static_cast<int>(core::TaskType::Program));
+    typeGroup_->addButton(messageOption_, static_cast<int>(core::TaskType::Message));
+    typeGroup_->addButton(keyboardOption_, static_cast<int>(core::TaskType::Keyboard));
     KeepTabStopOnSelected(typeGroup_);
     programOption_->setChecked(true);
 
@@ -415,7 +415,7 @@ core::EditorValues TaskEditorDialog::values() const {
     core::EditorValues v;
     v.name = nameEdit_->text().toStdString();
     const int type = typeGroup_->checkedId();
-    v.type = type < 0 ? core::TypeOption::Keyboard : static_cast<core::TypeOption>(type);
+    v.type = type < 0 ? core::TaskType::Keyboard : static_cast<core::TaskType>(type);
     v.commandLine = commandLineEdit_->text().toStdString();
     v.message = messageEdit_->text().toStdString();
     v.windowTitle = windowTitleEdit_->text().toStdString();
@@ -474,12 +474,10 @@ void TaskEditorDialog::NewTask() {
     pageTabs_->setCurrentIndex(kTaskDetailsPage);
 }
 
-void TaskEditorDialog::ChangeTask(const std::string& name, const std::string& schedule,
-                                  const std::string& runDay, const std::string& runTime,
-                                  const std::string& type, const std::string& detail) {
+void TaskEditorDialog::ChangeTask(const core::TaskTexts& texts) {
     NewTask();
     core::EditorValues v = values();
-    core::DecodeEntry({name, schedule, runDay, runTime, type, detail}, v);
+    core::DecodeEntry(texts, v);
     setValues(v);
     newTask_ = false;
 }
@@ -521,12 +519,12 @@ void TaskEditorDialog::OnOK() {
         notifier_.ShowWarning(failure->message);
         return;
     }
-    const core::EditorTexts& t = std::get<core::EditorTexts>(outcome);
+    const core::TaskTexts& texts = std::get<core::TaskTexts>(outcome);
     try {
         if (newTask_)
-            list_.AddTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
+            list_.AddTask(texts);
         else
-            list_.ChangeTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
+            list_.ChangeTask(texts);
         scheduler_.CompareCurTaskWithNextTaskToRun();
     } catch (const core::Error& error) {
         notifier_.ReportError(error);

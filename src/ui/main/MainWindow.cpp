@@ -292,8 +292,7 @@ void MainWindow::Change() {
     // Copies: a tick may rewrite the entry while the editor is open.
     const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
-        openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
-                             entry.detail);
+        openChangeTaskEditor(entry);
 }
 
 void MainWindow::RunNow() {
