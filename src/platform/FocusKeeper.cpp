@@ -31,6 +31,9 @@ template <typename Reply> struct Freed {
 };
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, Freed<Reply>>;
 
+// Who moves the focus: the window manager, when it takes activation requests, else we do.
+enum class FocusMover { WindowManager, Ourselves };
+
 } // namespace
 
 // Windows are looked at through xcb, whose errors come back with each reply, so a window that
@@ -113,18 +116,20 @@ struct FocusKeeper::Connection {
                            std::size_t(xcb_get_property_value_length(reply.get())));
     }
 
-    bool ManagerActivatesWindows() const {
+    FocusMover Mover() const {
         const auto reply = Property(root, netSupported, XCB_ATOM_ATOM, 4096);
         if (!reply || reply->format != 32)
-            return false;
+            return FocusMover::Ourselves;
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / 4;
-        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count;
+        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count
+                   ? FocusMover::WindowManager
+                   : FocusMover::Ourselves;
     }
 
     // The client window that has the focus, or 0.
-    xcb_window_t ActiveClient(bool managed) const {
-        if (managed)
+    xcb_window_t ActiveClient(FocusMover mover) const {
+        if (mover == FocusMover::WindowManager)
             return Cardinal(root, netActiveWindow, XCB_ATOM_WINDOW).value_or(0);
         const ReplyPtr<xcb_get_input_focus_reply_t> focus(
             xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
@@ -167,8 +172,8 @@ struct FocusKeeper::Connection {
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    void GiveFocus(xcb_window_t to, xcb_window_t from, bool managed) const {
-        if (managed) {
+    void GiveFocus(xcb_window_t to, xcb_window_t from, FocusMover mover) const {
+        if (mover == FocusMover::WindowManager) {
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
@@ -233,11 +238,10 @@ void FocusKeeper::Watch(const StartedProgram& program) {
             this, [this, program] { End(program, Outcome::NoDisplay); }, Qt::QueuedConnection);
         return;
     }
-    const bool managed = connection_->ManagerActivatesWindows();
     const auto now = std::chrono::steady_clock::now();
     Watched watch;
     watch.program = program;
-    watch.previous = connection_->ActiveClient(managed);
+    watch.previous = connection_->ActiveClient(connection_->Mover());
     watch.start = now;
     watch.inputBefore = connection_->LastInput();
     watch.end = now + watchTime_;
@@ -258,8 +262,8 @@ void FocusKeeper::Poll() {
             ended.emplace_back(watch.program, Outcome::NoDisplay);
         watches_.clear();
     }
-    const bool managed = !watches_.empty() && connection_->ManagerActivatesWindows();
-    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(managed);
+    const FocusMover mover = watches_.empty() ? FocusMover::Ourselves : connection_->Mover();
+    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(mover);
     const auto lastInput = watches_.empty() ? std::nullopt : connection_->LastInput();
     const std::vector<xcb_window_t> managedWindows =
         watches_.empty() ? std::vector<xcb_window_t>() : connection_->ManagedWindows();
@@ -280,7 +284,7 @@ void FocusKeeper::Poll() {
         if (active != 0 && watch.previous != 0 && active != watch.previous &&
             connection_->BelongsTo(active, watch.program) &&
             connection_->Viewable(watch.previous)) {
-            connection_->GiveFocus(watch.previous, active, managed);
+            connection_->GiveFocus(watch.previous, active, mover);
             watch.gaveBack = true;
         }
         if (!watch.windowSeen) {

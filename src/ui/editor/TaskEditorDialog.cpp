@@ -29,8 +29,8 @@ constexpr int kTaskDetailsPage = static_cast<int>(core::EditorPage::TaskDetails)
 constexpr int kTaskSchedulePage = static_cast<int>(core::EditorPage::TaskSchedule);
 constexpr int kTimeLength = 2;
 
-QFont EditorFont(bool bold) {
-    return DesignFont(8.25, bold);
+QFont EditorFont(FontWeight weight) {
+    return DesignFont(8.25, weight);
 }
 
 QString ToQString(const std::string& text) {
@@ -105,7 +105,7 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
       scheduler_(scheduler), clock_(clock), notifier_(notifier) {
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Task Schedule"));
-    setFont(EditorFont(false));
+    setFont(EditorFont(FontWeight::Normal));
     new DesignFrame(*this, PixelSize(5175, 5385), DesignFrame::Sizing::Fixed);
     move(Pixels(1950), Pixels(1770));
 
@@ -153,14 +153,14 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
 
     nameLabel_ = MakeLabel(page, "Label5", QStringLiteral("Task Name"));
     nameLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    nameLabel_->setFont(EditorFont(true));
+    nameLabel_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(nameLabel_, PixelRect(240, 480, 975, 255));
     nameEdit_ = Make<QLineEdit>(page, "txtTask");
     pageTabs_->PlaceOnStrip(nameEdit_, PixelRect(1320, 480, 3495, 285));
 
     typeFrame_ = Make<QGroupBox>(page, "frmTaskType");
     typeFrame_->setTitle(QStringLiteral("Task Type"));
-    typeFrame_->setFont(EditorFont(true));
+    typeFrame_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(typeFrame_, PixelRect(120, 840, 4695, 3495));
 
     QWidget* frame = typeFrame_;
@@ -194,7 +194,7 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
     recordButton_->setGeometry(PixelRect(2640, 3000, 1935, 375));
     // The frame's caption is bold, its controls are not.
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setFont(EditorFont(false));
+        child->setFont(EditorFont(FontWeight::Normal));
 
     typeGroup_ = new QButtonGroup(this);
     typeGroup_->addButton(programOption_, static_cast<int>(core::TaskType::Program));
@@ -219,7 +219,7 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
     pageTabs_->addTab(page, QStringLiteral("Task Schedule"));
 
     runAtLabel_ = MakeLabel(page, "Label2", QStringLiteral("Run at"));
-    runAtLabel_->setFont(EditorFont(true));
+    runAtLabel_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(runAtLabel_, PixelRect(240, 480, 615, 255));
     hourEdit_ = Make<QLineEdit>(page, "txtHH");
     hourEdit_->setAlignment(Qt::AlignRight);

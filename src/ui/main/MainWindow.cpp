@@ -128,7 +128,7 @@ MainWindow::MainWindow(Parts parts)
     scheduler_.setListChanged([this] { SaveSoon(); });
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
-    taskLabel->setFont(DesignFont(9.75, true));
+    taskLabel->setFont(DesignFont(9.75, FontWeight::Bold));
 
     taskLabel->setGeometry(PixelRect(120, 120, 1215, 255));
     askBeforeRunBox->setGeometry(PixelRect(120, 360, 2892, 252));
