@@ -98,10 +98,8 @@ int main(int, char* argv[]) {
         editor().NewTask();
         editor().exec();
     };
-    window.openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
-                                      const std::string& runDay, const std::string& runTime,
-                                      const std::string& type, const std::string& detail) {
-        editor().ChangeTask(name, schedule, runDay, runTime, type, detail);
+    window.openChangeTaskEditor = [&](const core::TaskTexts& texts) {
+        editor().ChangeTask(texts);
         editor().exec();
     };
     window.showAbout = [&window] { ui::AboutBox::Show(&window); };

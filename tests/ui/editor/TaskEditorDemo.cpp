@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
 
     dialog.NewTask();
     if (argc > 4)
-        dialog.ChangeTask("Save", "Every week", "Monday,Friday", "9:30AM", "Keyboard",
-                          std::string("Notepad") + core::kKeyboardSeparator + "^s{ENTER}abc");
+        dialog.ChangeTask({"Save", "Every week", "Monday,Friday", "9:30AM", "Keyboard",
+                          std::string("Notepad") + core::kKeyboardSeparator + "^s{ENTER}abc"});
     dialog.findChild<QTabWidget*>(QStringLiteral("tabTask"))->setCurrentIndex(number(1, 0));
     dialog.findChild<QTabWidget*>(QStringLiteral("SSTab2"))->setCurrentIndex(number(2, 0));
     dialog.show();
