@@ -4,7 +4,7 @@
 # the real message center, on a private Xvfb. The figure is the program's CPU time (user +
 # system, from /proc) once every task is stamped "Successful" in the saved file, minus the CPU
 # time of the same program with the same list in which nothing is due (it ran every task today
-# already), taken once its first tick is over. Prints one line per N and the growth exponent
+# already), taken once its first tick is over; medians of QUIBEX_BENCH_RUNS (3) runs each. Prints one line per N and the growth exponent
 # between the two largest N, with the n log n check against the smallest.
 #
 # Usage: bench/startup/catch-up.sh [build dir] [N...]   (default: build, 1000 4000 32767)
@@ -64,7 +64,9 @@ make_task_file() {
   }' >"$3"
 }
 
-cpu_ms() { awk '{ printf "%d", ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"' }' "/proc/$1/stat"; }
+# The CPU time of every thread of the process so far, in ms, from the scheduler's nanoseconds
+# (finer than the clock ticks of /proc/PID/stat).
+cpu_ms() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }'; }
 
 # One run: prints the program's CPU time in ms once the list is caught up (or, with nothing
 # due, once the first tick is over).
@@ -93,12 +95,19 @@ run_once() {
   echo "$cpu"
 }
 
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+runs=${QUIBEX_BENCH_RUNS:-3}
 declare -A catchup
 for n in "${counts[@]}"; do
-  idle=$(run_once "$n" 0)
-  full=$(run_once "$n" 1)
-  catchup[$n]=$((full - idle))
-  echo "catch-up of $n due Message tasks: $((full - idle)) ms CPU (run $full ms, nothing due $idle ms)"
+  idles=() fulls=()
+  for _ in $(seq "$runs"); do
+    idles+=("$(run_once "$n" 0)")
+    fulls+=("$(run_once "$n" 1)")
+  done
+  idle=$(printf '%s\n' "${idles[@]}" | median)
+  full=$(printf '%s\n' "${fulls[@]}" | median)
+  catchup[$n]=$(awk -v a="$full" -v b="$idle" 'BEGIN { printf "%.1f", a - b }')
+  echo "catch-up of $n due Message tasks: ${catchup[$n]} ms CPU (medians of $runs: run $full ms, nothing due $idle ms)"
 done
 if [ ${#counts[@]} -ge 2 ]; then
   a=${counts[-2]} b=${counts[-1]} s=${counts[0]}
