@@ -15,7 +15,7 @@
 #include "ShowRequestListener.h"
 #include "SingleInstanceLock.h"
 #include "TaskEditorDialog.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TerminationSignals.h"
 #include "TypeIcons.h"
@@ -58,7 +58,7 @@ int main(int, char* argv[]) {
     ui::MainWindow* mainWindow = nullptr;
     platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
     core::TaskList list(notifier);
-    core::TaskFile taskFile(files.taskFile, files.layout);
+    core::TaskFileStore taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     ui::MessageCenter messages(clock, notifier);
