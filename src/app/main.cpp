@@ -41,8 +41,8 @@ int main(int, char* argv[]) {
 
     // Before any window, setting or task file: a second instance asks the first to come to
     // the front and ends here.
-    const platform::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
-    if (lock.state() == platform::SingleInstanceLock::State::HeldElsewhere) {
+    const instance::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
+    if (lock.state() == instance::SingleInstanceLock::State::HeldElsewhere) {
         lock.AskHolderToShow();
         return 0;
     }
@@ -122,12 +122,12 @@ int main(int, char* argv[]) {
                      [&window] { app::BringToFront(window); });
 
     // Only the lock's holder knows that no save of another copy is under way.
-    if (lock.state() == platform::SingleInstanceLock::State::Acquired)
+    if (lock.state() == instance::SingleInstanceLock::State::Acquired)
         taskFile.RemoveLeftoverTemporaries();
     window.Load();
     if (window.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved
-    if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
+    if (lock.state() == instance::SingleInstanceLock::State::Unavailable)
         notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
                                          "No private folder for the instance lock; Quibex runs "
                                          "without one"));
