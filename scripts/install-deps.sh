@@ -5,12 +5,13 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev libxkbcommon-dev
   librsvg2-bin
 )
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+    qt6-declarative-dev dbus python3-dbus python3-gi
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
     xterm zenity weston xwayland qt6-wayland faketime
     desktop-file-utils appstream file time procps python3
