@@ -23,6 +23,8 @@ constexpr auto kPollInterval = 50ms;
 // Our reading of the idle time lags the server's a little (more on a busy machine); input this
 // close to the last input before the watch or to keys of ours counts as not the user's.
 constexpr auto kInputTolerance = 100ms;
+// Input this soon after a give-back may have reached the window manager before our request did.
+constexpr auto kCrossingTime = 1000ms;
 // The pager's source indication: a request on the user's behalf, not an application's.
 constexpr std::uint32_t kSourcePager = 2;
 
@@ -187,6 +189,27 @@ struct FocusKeeper::Connection {
         xcb_flush(xcb);
     }
 
+    // The managed client window whose frame is under the pointer, or 0.
+    xcb_window_t ClientUnderPointer(const std::vector<xcb_window_t>& clients) const {
+        const ReplyPtr<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr));
+        if (!pointer || pointer->child == XCB_NONE)
+            return 0;
+        for (const xcb_window_t client : clients) {
+            xcb_window_t window = client;
+            for (int depth = 0; depth < 16 && window != root; ++depth) {
+                if (window == pointer->child)
+                    return client;
+                const ReplyPtr<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr));
+                if (!tree)
+                    break;
+                window = tree->parent;
+            }
+        }
+        return 0;
+    }
+
     // When the user last pressed, clicked or moved, on our clock.
     std::optional<std::chrono::steady_clock::time_point> LastInput() const {
         if (!hasIdleTime)
@@ -268,11 +291,10 @@ void FocusKeeper::Poll() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = watches_.begin(); it != watches_.end();) {
         Watched& watch = *it;
-        // Without the idle time the user's input cannot be told from none: leave the focus.
-        const bool userActed = !lastInput || !watch.inputBefore ||
-                               (*lastInput > *watch.inputBefore + kInputTolerance &&
-                                *lastInput > ownInput + kInputTolerance);
-        if (userActed) {
+        if (UserActed(watch, lastInput, ownInput)) {
+            if (watch.gaveBack && lastInput && *lastInput + kInputTolerance >= watch.gaveBackAt &&
+                *lastInput <= watch.gaveBackAt + kCrossingTime)
+                UndoGiveBack(watch, managed);
             ended.emplace_back(watch.program, Outcome::UserActed);
             it = watches_.erase(it);
             continue;
@@ -280,8 +302,17 @@ void FocusKeeper::Poll() {
         if (active != 0 && watch.previous != 0 && active != watch.previous &&
             connection_->BelongsTo(active, watch.program) &&
             connection_->Viewable(watch.previous)) {
+            // The user may have acted since the idle time was read above.
+            const auto inputNow = connection_->LastInput();
+            if (UserActed(watch, inputNow, ownInput)) {
+                ended.emplace_back(watch.program, Outcome::UserActed);
+                it = watches_.erase(it);
+                continue;
+            }
+            watch.gaveBackAt = std::chrono::steady_clock::now();
             connection_->GiveFocus(watch.previous, active, managed);
             watch.gaveBack = true;
+            watch.takenFrom = active;
         }
         if (!watch.windowSeen) {
             for (const xcb_window_t window : managedWindows) {
@@ -308,6 +339,25 @@ void FocusKeeper::Poll() {
         poll_.stop();
     for (const auto& [program, outcome] : ended)
         End(program, outcome);
+}
+
+bool FocusKeeper::UserActed(const Watched& watch,
+                            std::optional<std::chrono::steady_clock::time_point> lastInput,
+                            std::chrono::steady_clock::time_point ownInput) const {
+    // Without the idle time the user's input cannot be told from none: leave the focus.
+    return !lastInput || !watch.inputBefore ||
+           (*lastInput > *watch.inputBefore + kInputTolerance &&
+            *lastInput > ownInput + kInputTolerance);
+}
+
+void FocusKeeper::UndoGiveBack(const Watched& watch, bool managed) {
+    // A click chose the window under the pointer; other input, the window that was left.
+    xcb_window_t chosen = connection_->ClientUnderPointer(connection_->ManagedWindows());
+    if (chosen == 0)
+        chosen = watch.takenFrom;
+    if (chosen == 0 || chosen == watch.previous || !connection_->Viewable(chosen))
+        return;
+    connection_->GiveFocus(chosen, watch.previous, managed);
 }
 
 void FocusKeeper::End(const StartedProgram& program, Outcome outcome) {

@@ -1,6 +1,9 @@
 #include "PortalBus.h"
 
-#include <QMetaObject>
+#include <QFileInfo>
+
+#include <cctype>
+#include <cstring>
 
 #include <atomic>
 
@@ -11,6 +14,29 @@ namespace {
 QString NextConnectionName() {
     static std::atomic<int> count{0};
     return QStringLiteral("quibex-portal-%1").arg(++count);
+}
+
+// The user's session bus: the one the environment names, else the usual socket in the runtime
+// folder. Never one started on demand (libdbus would start a bus of its own, left running).
+QDBusConnection ConnectToSessionBus() {
+    const QString name = NextConnectionName();
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo socket(runtime + QStringLiteral("/bus"));
+    if (runtime.isEmpty() || !socket.exists() || socket.isFile() || socket.isDir())
+        return QDBusConnection(name);
+    // A D-Bus address escapes every byte beyond a few safe ones.
+    QString address = QStringLiteral("unix:path=");
+    for (const char byte : QFile::encodeName(socket.filePath())) {
+        if (std::isalnum(static_cast<unsigned char>(byte)) ||
+            (byte != 0 && std::strchr("-_/.\\*", byte)))
+            address += QLatin1Char(byte);
+        else
+            address += QStringLiteral("%%1").arg(static_cast<unsigned char>(byte), 2, 16,
+                                                 QLatin1Char('0'));
+    }
+    return QDBusConnection::connectToBus(address, name);
 }
 
 } // namespace
@@ -58,9 +84,7 @@ void MessageInbox::Report(const QString&, const QString&, bool, const QDBusMessa
     Keep(message);
 }
 
-PortalBus::PortalBus()
-    : inbox_(new MessageInbox), connection_(QDBusConnection::connectToBus(
-                                    QDBusConnection::SessionBus, NextConnectionName())) {
+PortalBus::PortalBus() : inbox_(new MessageInbox), connection_(ConnectToSessionBus()) {
     thread_.setObjectName(QStringLiteral("quibex-portal-bus"));
     inbox_->moveToThread(&thread_);
     thread_.start();

@@ -2,7 +2,9 @@
 // dbus-run-session with a configuration that starts no service on demand). The path is used
 // from a thread without an event loop, as the key worker uses it.
 #include "PortalKeyPath.h"
+#include "DesktopTaskActions.h"
 #include "Error.h"
+#include "FakeTaskActions.h"
 #include "RestoreTokenStore.h"
 #include "SendKeys.h"
 #include "SettingsStore.h"
@@ -76,6 +78,7 @@ private slots:
     void versionOneAsksWithoutToken();
     void failedRestoreRemovesTheToken();
     void windowByTitleOnGnome();
+    void desktopActionsTypeThroughThePortalOnGnome();
 
 private:
     void Configure(unsigned version, const QString& answer);
@@ -312,6 +315,45 @@ void PortalKeyPathTest::windowByTitleOnGnome() {
     QCOMPARE(typed->description, reason);
     // Nothing was asked of the desktop.
     QVERIFY(Calls(QString()).isEmpty());
+}
+
+void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
+    Configure(1, QStringLiteral("grant"));
+    // A GNOME Wayland session: a Wayland display without the wlroots protocols (here none that
+    // answers at all), no X display.
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "quibex-test-no-such-display");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    struct Restore {
+        QByteArray display;
+        ~Restore() {
+            qunsetenv("WAYLAND_DISPLAY");
+            qunsetenv("XDG_CURRENT_DESKTOP");
+            if (!display.isEmpty())
+                qputenv("DISPLAY", display);
+        }
+    } restore{display};
+
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    std::vector<std::optional<core::Error>> outcomes;
+    const auto record = [&](const std::optional<core::Error>& failure) {
+        outcomes.push_back(failure);
+    };
+    actions.SendKeysToWindow(std::nullopt, "hi", record);
+    actions.SendKeysToWindow("Editor", "x", record);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), std::size_t(2), 60000);
+
+    QCOMPARE(outcomes[0], std::nullopt);
+    QVERIFY(outcomes[1]);
+    QCOMPARE(outcomes[1]->number, core::kInvalidCall);
+    QCOMPARE(outcomes[1]->description, std::string(PortalKeyPath::kNoTitleReason));
+    QList<int> typed;
+    for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
+        typed.append(call[2].toInt());
+    QCOMPARE(typed, (QList<int>{'h', 'h', 'i', 'i'}));
+    QCOMPARE(messages.posted, std::vector<std::string>{});
 }
 
 int main(int argc, char** argv) {
