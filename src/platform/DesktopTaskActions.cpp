@@ -44,8 +44,7 @@ struct DesktopTaskActions::KeyPaths {
 
 DesktopTaskActions::DesktopTaskActions(core::MessageSink& messages)
     : messages_(messages), keyboard_(std::make_shared<X11Keyboard>()),
-      paths_(std::make_shared<KeyPaths>()),
-      worker_(std::make_unique<KeyWorker>([paths = paths_] {
+      paths_(std::make_shared<KeyPaths>()), worker_(std::make_unique<KeyWorker>([paths = paths_] {
           if (paths->wayland)
               paths->wayland->BatchEnded();
       })) {}
