@@ -8,9 +8,10 @@
 # start of the program: the main window in Details and in Large Icons; the editor on a Keyboard
 # task (Task Details, Task Schedule with General); the recorder with a few keys typed; the
 # editor on an "Every week" task (Task Schedule with Custom); the message center after three
-# message tasks were caught up; the about box. Each is cut from a capture of the whole screen
-# (xwd and import -window <id> show later windows black under Xvfb) once it has stopped
-# changing, with the window manager's frame; every wait is bounded, a missing window fails.
+# message tasks were caught up; the about box. Each is cut, with the window manager's frame,
+# from captures of the whole screen once three in a row are alike; every wait is bounded, and a
+# window that does not come, or a message box in front of the main window, fails the script.
+# The editor's tabs and its Record keys button are clicked at their design places.
 # Nothing of yours is read or written: home, settings and runtime folder are temporary.
 # Usage: scripts/screenshots.sh [build-folder [picture-folder]]
 #   build-folder: build/ by default, which is built first; picture-folder: docs/ by default
