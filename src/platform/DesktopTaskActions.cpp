@@ -38,9 +38,7 @@ struct DesktopTaskActions::KeyPaths {
         if (auto wlroots = MakeWlrootsKeyPath())
             return wlroots;
         const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-        [[maybe_unused]] const PortalDesktop portal = PortalDesktopOf(desktop ? desktop : "");
-        // PORTAL: return MakePortalKeyPath(portal);
-        return nullptr;
+        return MakePortalKeyPath(PortalDesktopOf(desktop ? desktop : ""));
     }
 };
 

@@ -3,16 +3,9 @@
 # of the scheduler's quiet day in the order it makes them, and every problem of a damaged file
 # with its line. None of it writes a file.
 # Usage: task-file-commands.sh path/to/quibex-tasks path/to/tests/data
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 tasks=$1
 data=$2
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset DISPLAY WAYLAND_DISPLAY
 start="12/14/2026 8:00:01 AM"
@@ -130,5 +123,4 @@ for command in list next check where autostart; do
 done
 [ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\)')" ] && fail "files were written: $(ls -A "$work")"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "quibex-tasks list, next, check: passed"
+finish "quibex-tasks list, next, check"

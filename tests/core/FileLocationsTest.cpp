@@ -173,7 +173,7 @@ TEST_F(PerUserTaskFile, AMissingFileIsAFirstStartThatMakesAPrivateFolderAtTheSav
     EXPECT_EQ(list.size(), 0u);
     EXPECT_FALSE(fs::exists(path_.parent_path())) << "nothing is made before the save";
 
-    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "/bin/true");
+    list.AddTask({"Backup", "Daily", "", "11:30PM", "Program", "/bin/true"});
     SaveShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     for (const fs::path& folder : {home_ / ".local", home_ / ".local/share", path_.parent_path()})

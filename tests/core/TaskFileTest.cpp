@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,9 +78,9 @@ core::TaskEntry TwoEntrySecond() {
 TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE");
-    list.AddTask("Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
-                 "Active Window\x01^s");
+    list.AddTask({"Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE"});
+    list.AddTask(
+        {"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard", "Active Window\x01^s"});
     core::TaskFileStore file(path_);
     SaveShown(file, list, notifier);
     const std::string fixture = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
@@ -296,7 +296,7 @@ TEST_F(TaskFileTest, EntriesKeepTheirOrderOverASaveAndLoad) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 100; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m");
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m"});
     SaveShown(core::TaskFileStore(path_), list, notifier);
     core::TaskList back(notifier);
     LoadShown(core::TaskFileStore(path_), back, notifier);
@@ -335,7 +335,7 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
     core::TaskList list(notifier);
     core::TaskFileStore file(path_);
     LoadShown(file, list, notifier);
-    list.AddTask("new", "Daily", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Daily", "", "1:00AM", "Message", "m"});
     SaveShown(file, list, notifier);
     EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
     if (c.keptAsBackup) {
@@ -391,8 +391,8 @@ int SaveFailsAndKeepsOldFile(const fs::path& path, const std::string& oldBytes) 
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 50; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
-                     std::string(100, 'm'));
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
+                      std::string(100, 'm')});
     SaveShown(core::TaskFileStore(path), list, notifier);
     if (notifier.boxes.size() != 2)
         return 1;
@@ -466,7 +466,7 @@ TEST_F(TaskFileTest, ASaveThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) 
     core::TaskList list(notifier);
     core::TaskFileStore file(path_);
     LoadShown(file, list, notifier);
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     SaveShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_TRUE(fs::is_symlink(path_));
@@ -502,7 +502,7 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
     ASSERT_TRUE(list.SetStatus(list.idAt(39), "Unsuccessful"));
     plain[39].status = "Unsuccessful";
     list.SetCurrent(7);
-    list.ChangeTask("renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'));
+    list.ChangeTask({"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd')});
     plain[7] = {"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'),
                 "",        "New"};
     for (const std::size_t i : {20u, 3u, 0u}) {
@@ -511,7 +511,7 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
         plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_FALSE(list.SetStatus(gone, "Successful"));
     }
-    list.AddTask("added", "Daily", "", "1:00AM", "Program", "p");
+    list.AddTask({"added", "Daily", "", "1:00AM", "Program", "p"});
     plain.push_back({"added", "Daily", "", "1:00AM", "Program", "p", "", "New"});
     // A second file read into the same list: its entries come behind the first ones.
     WriteBytes(dir_ / "more.task", File(Concat({{kHeader, "1"}, Block("more")})));
@@ -549,14 +549,14 @@ int UnreadableFileIsKeptAside(const fs::path& path, std::int32_t number) {
         return 2;
     if (notifier.boxes[1].text != core::kReadWarning || !list.empty())
         return 3;
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     SaveShown(file, list, notifier);
     if (notifier.boxes.size() != 2)
         return 4;
     if (ReadBytes(path) != SerializeTaskList(list))
         return 5;
     // A later save keeps the backup as it is.
-    list.AddTask("newer", "Hourly", "", "2:00AM", "Message", "m");
+    list.AddTask({"newer", "Hourly", "", "2:00AM", "Message", "m"});
     SaveShown(file, list, notifier);
     if (notifier.boxes.size() != 2 || ReadBytes(path) != SerializeTaskList(list))
         return 6;
@@ -657,7 +657,7 @@ TEST_P(HostileFileTable, IsReportedAtTheLoadAndLeftAsItIsAtTheSave) {
         << notifier.boxes[0].error.description;
     EXPECT_EQ(notifier.boxes[1].text, core::kReadWarning);
 
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     const core::SaveOutcome saved = SaveShown(file, list, notifier);
     ASSERT_TRUE(saved.failure);
     EXPECT_FALSE(saved.keptAs);
@@ -670,7 +670,8 @@ TEST_P(HostileFileTable, IsReportedAtTheLoadAndLeftAsItIsAtTheSave) {
     EXPECT_EQ(notifier.boxes[3].text, core::kSaveWarning);
 
     EXPECT_EQ(StateOf(path_), before) << "the file was touched";
-    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName}) << "no backup, no temporary";
+    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName})
+        << "no backup, no temporary";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -678,11 +679,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileCase{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
                     "a named pipe, not a regular file"},
-        HostileCase{"LinkToDevZero",
-                    [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+        HostileCase{"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
                     "a character device, not a regular file"},
-        HostileCase{"LinkToDevNull",
-                    [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+        HostileCase{"LinkToDevNull", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
                     "a character device, not a regular file"},
         HostileCase{"Socket", MakeSocket, "a socket, not a regular file"},
         HostileCase{"Folder",
@@ -713,7 +712,7 @@ TEST_F(TaskFileTest, ABackupNameThatIsALinkIsReplacedNotWrittenThrough) {
     core::TaskList list(notifier);
     core::TaskFileStore file(path_);
     LoadShown(file, list, notifier);
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     const core::SaveOutcome saved = SaveShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_EQ(saved.keptAs, file.backupPath());
@@ -728,7 +727,8 @@ TEST_F(TaskFileTest, ABackupNameThatIsALinkIsReplacedNotWrittenThrough) {
 // A long text is no reason to refuse a file: every byte is read and written back.
 TEST_F(TaskFileTest, AFiftyMegabyteFieldIsReadAndSavedWhole) {
     const std::string big(50u << 20, 'm');
-    const std::string bytes = File({kHeader, "1", "big", "Daily", "", "1:00AM", "Message", big, "", "New"});
+    const std::string bytes =
+        File({kHeader, "1", "big", "Daily", "", "1:00AM", "Message", big, "", "New"});
     WriteBytes(path_, bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);

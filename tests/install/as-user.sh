@@ -1,4 +1,4 @@
-# Sourced by the install tests: run_as_user runs a command as an ordinary user with a home of
+# Sourced by the install tests after prologue.sh: run_as_user runs a command as an ordinary user with a home of
 # its own ($user_home) and a private runtime folder. As root that user is nobody (root writes
 # anywhere, which would hide a write into the installation); otherwise it is the caller.
 user_home=$(mktemp -d)
@@ -32,21 +32,16 @@ cleanup_user() { rm -rf "$user_home" "$user_runtime"; }
 caption="Quibex Task Scheduler 1.0"
 # Waits until the main window shows (status 0) or a message box titled "Quibex" does (status 2);
 # status 1 after ten seconds without either.
-wait_for_main_window() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^Quibex$' >/dev/null 2>&1 && return 2
-    xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
+main_window_or_box() {
+  xdotool search --onlyvisible --name '^Quibex$' >/dev/null 2>&1 && { shown=box; return 0; }
+  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && { shown=main; return 0; }
   return 1
 }
-# Waits at most ten seconds for a process to end by itself; kills it after that.
-wait_for_end() {
-  for _ in $(seq 1 100); do
-    kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
-    sleep 0.1
-  done
-  kill -9 "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-  return 124
+wait_for_main_window() {
+  shown=""
+  wait_until 10 main_window_or_box || return 1
+  [ "$shown" = main ] || return 2
 }
+# Waits at most ten seconds for a process to end by itself with status 0 (its status in $status);
+# kills it after that.
+ended_well() { wait_for_end 10 "$1" && [ "$status" -eq 0 ]; }

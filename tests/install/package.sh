@@ -5,20 +5,14 @@
 # it runs only as root and only when the package is not installed already; otherwise it is
 # skipped (status 77).
 # Usage: package.sh build-folder
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 build=$1
 here=$(dirname "$0")
 [ "$(id -u)" -eq 0 ] || { echo "package test: skipped, it needs root"; exit 77; }
 command -v apt-get >/dev/null || { echo "package test: skipped, no apt-get"; exit 77; }
 dpkg-query -W -f='${Status}' quibex 2>/dev/null | grep -q 'ok installed' &&
   { echo "package test: skipped, quibex is installed on this machine"; exit 77; }
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 . "$here/as-user.sh"
-work=$(mktemp -d)
 chmod 755 "$work"
 installed=0
 apt=(apt-get -y -q -o DPkg::Lock::Timeout=300)
@@ -30,10 +24,9 @@ restore() {
     mapfile -t added < <(comm -13 "$work/packages.before" <(packages) | cut -d' ' -f1)
     [ ${#added[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge "${added[@]}" >/dev/null 2>&1
   fi
-  rm -rf "$work"
   cleanup_user
 }
-trap restore EXIT
+at_exit restore
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
@@ -79,7 +72,7 @@ exec_as_user /usr/bin/quibex 2>"$work/run.err" &
 running=$!
 wait_for_main_window || fail "the packaged program's window did not show (status $?)"
 kill -TERM "$running"
-wait_for_end "$running" || fail "the packaged program did not end after SIGTERM"
+ended_well "$running" || fail "the packaged program did not end after SIGTERM"
 
 DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge quibex >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get could not remove the package"; }
@@ -95,5 +88,4 @@ else
   installed=0
 fi
 [ -s "$work/run.err" ] && echo "--- the packaged program said:" >&2 && cat "$work/run.err" >&2
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "package: passed"
+finish package

@@ -104,7 +104,7 @@ MainWindow::MainWindow(Parts parts)
     scheduler_.setListChanged([this] { SaveSoon(); });
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
-    taskLabel->setFont(DesignFont(9.75, true));
+    taskLabel->setFont(DesignFont(9.75, FontWeight::Bold));
 
     taskLabel->setGeometry(PixelRect(120, 120, 1215, 255));
     askBeforeRunBox->setGeometry(PixelRect(120, 360, 2892, 252));
@@ -271,8 +271,7 @@ void MainWindow::Change() {
     // Copies: a tick may rewrite the entry while the editor is open.
     const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
-        openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
-                             entry.detail);
+        openChangeTaskEditor(entry);
 }
 
 void MainWindow::RunNow() {

@@ -68,10 +68,7 @@ public:
     // Add: prepare the editor for a new task and show it modally.
     std::function<void()> openNewTaskEditor;
     // Change: load the editor with the six texts of the first selected entry and show it modally.
-    std::function<void(const std::string& name, const std::string& schedule,
-                       const std::string& runDay, const std::string& runTime,
-                       const std::string& type, const std::string& detail)>
-        openChangeTaskEditor;
+    std::function<void(const core::TaskTexts& texts)> openChangeTaskEditor;
     std::function<void()> showHelp;
     std::function<void()> showAbout;
 
