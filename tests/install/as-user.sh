@@ -4,6 +4,14 @@
 user_home=$(mktemp -d)
 user_runtime=$(mktemp -d)
 chmod 700 "$user_runtime"
+# The leak suppressions may lie in a clone inside a private folder, where that user cannot read
+# them (and a sanitized program stops at start): it reads a copy.
+user_lsan=${LSAN_OPTIONS:-}
+if [[ $user_lsan =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+  cp "${BASH_REMATCH[1]}" "$user_home/lsan.supp"
+  chmod 644 "$user_home/lsan.supp"
+  user_lsan=${user_lsan/"${BASH_REMATCH[1]}"/$user_home/lsan.supp}
+fi
 if [ "$(id -u)" -eq 0 ]; then
   chown 65534:65534 "$user_home" "$user_runtime"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env --)
@@ -12,12 +20,12 @@ else
 fi
 run_as_user() {
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$user_home" XDG_RUNTIME_DIR="$user_runtime" \
-    DISPLAY="${DISPLAY:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"
+    DISPLAY="${DISPLAY:-}" LSAN_OPTIONS="$user_lsan" "$@"
 }
 # The same, replacing the calling shell: "exec_as_user cmd &" makes $! the program itself.
 exec_as_user() {
   exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$user_home" XDG_RUNTIME_DIR="$user_runtime" \
-    DISPLAY="${DISPLAY:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"
+    DISPLAY="${DISPLAY:-}" LSAN_OPTIONS="$user_lsan" "$@"
 }
 cleanup_user() { rm -rf "$user_home" "$user_runtime"; }
 

@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 id=io.github.quibex.Quibex
 for file in bin/quibex bin/quibex-tasks share/quibex/Quibex.HLP share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
-  share/man/man1/quibex.1 share/man/man1/quibex-tasks.1; do
+  share/man/man1/quibex.1.gz share/man/man1/quibex-tasks.1.gz share/doc/quibex/copyright \
+  share/doc/quibex/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 for size in 16 24 32 48 64 128 256; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, looks into it, installs it with apt-get, runs it on the X display
-# the caller provides, and removes it again, checking that no file of it remains and that the
-# machine holds the same packages as before. It changes the system, so it runs only as root
-# and only when the package is not installed already; otherwise it is skipped (status 77).
+# Builds the Debian package, looks into it, checks it with lintian, installs it with apt-get,
+# runs it on the X display the caller provides, and removes it again, checking that no file of
+# it remains and that the machine holds the same packages as before. It changes the system, so
+# it runs only as root and only when the package is not installed already; otherwise it is
+# skipped (status 77).
 # Usage: package.sh build-folder
 . "$(dirname "$0")/../support/prologue.sh"
 build=$1
@@ -38,7 +39,8 @@ id=io.github.quibex.Quibex
 for file in /usr/bin/quibex /usr/bin/quibex-tasks /usr/share/quibex/Quibex.HLP \
   /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/256x256/apps/$id.png \
-  /usr/share/man/man1/quibex.1 /usr/share/man/man1/quibex-tasks.1; do
+  /usr/share/man/man1/quibex.1.gz /usr/share/man/man1/quibex-tasks.1.gz \
+  /usr/share/doc/quibex/copyright /usr/share/doc/quibex/changelog.gz; do
   grep -qx "$file" "$work/contents" || fail "the package lacks $file"
 done
 grep -v -e '^/$' -e '^/usr/' "$work/contents" && fail "the package puts files outside /usr"
@@ -50,6 +52,14 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 l
   grep -q "$library" <<<"$depends" || fail "the scanned dependencies lack $library: $depends"
 done
 grep -q '^ Recommends: qt6-wayland' <<<"$info" || fail "the package does not recommend qt6-wayland"
+
+# What a distribution's checker says: no error and no warning (informational tags may remain).
+if lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1; then
+  grep -v '^running with root privileges' "$work/lintian.log"
+else
+  cat "$work/lintian.log" >&2
+  fail "lintian finds errors or warnings in the package"
+fi
 
 packages >"$work/packages.before"
 installed=1

@@ -6,7 +6,7 @@
 #include "Scheduler.h"
 #include "Settings.h"
 #include "TaskActions.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TaskListModel.h"
 
@@ -34,7 +34,7 @@ public:
     // What the window works with; all of it outlives the window.
     struct Parts {
         core::TaskList& list;
-        core::TaskFile& taskFile;
+        core::TaskFileStore& taskFile;
         core::Settings& settings;
         const core::Clock& clock;
         // Its ticks must reach Tick() below.
