@@ -16,7 +16,6 @@ caption="Quibex Task Scheduler 1.0"
 pids=()
 at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
-
 # What each case puts at the task file's place, and what the reports must say about it (none:
 # the file is read and no report is shown).
 make_case() {

@@ -55,6 +55,8 @@ chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
 printf 'xwayland disable\n' >"$stage/sway.config"
 chmod 644 "$stage/sway.config"
 
+# The caller's folder may be one the user cannot enter (a build inside a private folder).
+cd "$stage/home" || exit 1
 user_env=(env -i PATH=/usr/bin:/bin HOME="$stage/home" XDG_RUNTIME_DIR="$runtime")
 "${as_user[@]}" "${user_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
   WLR_RENDERER=pixman sway -c "$stage/sway.config" >"$stage/sway.log" 2>&1 &
