@@ -93,6 +93,11 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     if (!bus_.connected())
         Fail("there is no session bus to reach KWin");
     const QString run = NewRun();
+    // Reports of earlier runs that came after their wait gave up.
+    bus_.inbox().Drop([](const QDBusMessage& message) {
+        return message.type() == QDBusMessage::MethodCallMessage &&
+               message.member() == QLatin1String("Report");
+    });
 
     // KWin reads the script from a file: one of ours, readable by the user alone.
     const QString folder = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
