@@ -28,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,8 +46,9 @@ enum class Shape { Shared, Realistic };
 const char* const kTypes[] = {"Program", "Message", "Keyboard"};
 const char* const kWeekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                  "Friday", "Saturday", "Sunday"};
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 std::string Ordinal(std::size_t day) {
     const char* suffix = day % 10 == 1 && day != 11   ? "st"
@@ -59,8 +61,8 @@ std::string Ordinal(std::size_t day) {
 // Entry i of a realistic list: the kinds, types, times and moments cycle at co-prime periods,
 // so that no two neighbours share a text the reader could take for the one before.
 core::TaskEntry RealisticEntry(std::size_t i) {
-    static const char* const kKinds[] = {"Every 15 Minutes", "Hourly",  "Daily",      "Weekly",
-                                         "Monthly",          "Yearly",  "Every week", "Every month"};
+    static const char* const kKinds[] = {"Every 15 Minutes", "Hourly", "Daily",      "Weekly",
+                                         "Monthly",          "Yearly", "Every week", "Every month"};
     const std::size_t kind = i % 8;
     std::string runDay;
     switch (kind) {
@@ -79,8 +81,8 @@ core::TaskEntry RealisticEntry(std::size_t i) {
                 runDay += (runDay.empty() ? "" : ",") + std::string(kWeekdays[d]);
         break;
     case 7: {
-        const char* const days[] = {"1st", "15th", "Last day", "1st,15th", "1st,Last day",
-                                    "15th,Last day", "1st,15th,Last day"};
+        const char* const days[] = {"1st",          "15th",          "Last day",         "1st,15th",
+                                    "1st,Last day", "15th,Last day", "1st,15th,Last day"};
         runDay = days[i % 7];
         break;
     }
@@ -92,13 +94,12 @@ core::TaskEntry RealisticEntry(std::size_t i) {
     const std::string runTime = std::to_string(hour) + ":" + (minute < 10 ? "0" : "") +
                                 std::to_string(minute) + (i % 5 < 2 ? "AM" : "PM");
     const char* const type = kTypes[(i / 8) % 3];
-    std::string detail = type == std::string("Program")   ? "backup-tool --set " + std::to_string(i)
-                         : type == std::string("Message") ? "Reminder " + std::to_string(i) +
-                                                                ": water the plants in room " +
-                                                                std::to_string(i % 97)
-                                                          : "Editor " + std::to_string(i % 41) +
-                                                                "\x01^s{TAB " +
-                                                                std::to_string(i % 9) + "}";
+    std::string detail =
+        type == std::string("Program") ? "backup-tool --set " + std::to_string(i)
+        : type == std::string("Message")
+            ? "Reminder " + std::to_string(i) + ": water the plants in room " +
+                  std::to_string(i % 97)
+            : "Editor " + std::to_string(i % 41) + "\x01^s{TAB " + std::to_string(i % 9) + "}";
     const std::size_t second = i % 60;
     const std::string lastRun =
         i % 11 == 0 ? ""
@@ -215,8 +216,7 @@ void BaselineRawReadAndLineScan(benchmark::State& state, Shape shape) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
-BENCHMARK_CAPTURE(BaselineRawReadAndLineScan, Shared, Shape::Shared)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BaselineRawReadAndLineScan, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BaselineRawReadAndLineScan, Realistic, Shape::Realistic)
     ->Unit(benchmark::kMillisecond);
 
@@ -234,8 +234,41 @@ void BM_ParseFullTaskFile(benchmark::State& state, Shape shape) {
     }
 }
 BENCHMARK_CAPTURE(BM_ParseFullTaskFile, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ParseFullTaskFile, Realistic, Shape::Realistic)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseFullTaskFile, Realistic, Shape::Realistic)->Unit(benchmark::kMillisecond);
+
+// The list's side of a load alone: the lines already found, each entry put into a list that
+// keeps the bytes, as a load does. The load less this and the read is what finding the lines
+// costs.
+void BM_InsertOnly(benchmark::State& state, Shape shape) {
+    std::unique_ptr<char[]> raw;
+    const std::string bytes(raw.get(), RawRead(FullTaskFile(shape), raw));
+    struct Line {
+        std::size_t at;
+        std::size_t size;
+    };
+    std::vector<Line> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t lf = bytes.find('\n', at);
+        lines.push_back({at, lf - at - 1});
+        at = lf + 1;
+    }
+    FakeNotifier notifier;
+    for (auto _ : state) {
+        core::TaskList list(notifier);
+        const std::string_view kept = list.KeepBytes(bytes);
+        list.Reserve(core::TaskList::kMaxEntries);
+        for (std::size_t n = 2; n + 8 <= lines.size(); n += 8) {
+            core::TaskView entry;
+            for (int field = 0; field < core::kFieldCount; ++field)
+                core::FieldAt(entry, field) =
+                    kept.substr(lines[n + field].at, lines[n + field].size);
+            list.InsertTask(entry);
+        }
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_InsertOnly, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsertOnly, Realistic, Shape::Realistic)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFullTaskFile(benchmark::State& state, Shape shape) {
     FakeNotifier notifier;
@@ -248,8 +281,7 @@ void BM_SaveFullTaskFile(benchmark::State& state, Shape shape) {
     std::filesystem::remove(out);
 }
 BENCHMARK_CAPTURE(BM_SaveFullTaskFile, Shared, Shape::Shared)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaveFullTaskFile, Realistic, Shape::Realistic)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFullTaskFile, Realistic, Shape::Realistic)->Unit(benchmark::kMillisecond);
 
 // The same bytes, already in memory, through the physical steps of an atomic save: a new
 // temporary beside the file, one write, fsync, rename over the file, fsync of the folder.
@@ -294,6 +326,8 @@ int main(int argc, char** argv) {
                           std::string("load vs read(2), ") + shape + " (goal: at most 5x)"});
         ratios.push_back({"BM_ParseFullTaskFile" + s, "BaselineRawRead" + s,
                           std::string("parse alone vs read(2), ") + shape});
+        ratios.push_back({"BM_InsertOnly" + s, "BaselineRawRead" + s,
+                          std::string("inserting the found lines alone vs read(2), ") + shape});
         ratios.push_back({"BaselineRawReadAndLineScan" + s, "BaselineRawRead" + s,
                           std::string("read + memchr per line vs read(2), ") + shape});
         ratios.push_back({"BM_SaveFullTaskFile" + s, "BaselineRawWriteFsyncRename" + s,

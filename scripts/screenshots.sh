@@ -8,20 +8,24 @@
 # start of the program: the main window in Details and in Large Icons; the editor on a Keyboard
 # task (Task Details, Task Schedule with General); the recorder with a few keys typed; the
 # editor on an "Every week" task (Task Schedule with Custom); the message center after three
-# message tasks were caught up; the about box. Each is cut from a capture of the whole screen
-# (xwd and import -window <id> show later windows black under Xvfb) once it has stopped
-# changing, with the window manager's frame; every wait is bounded, a missing window fails.
+# message tasks were caught up; the about box. Each is cut, with the window manager's frame,
+# from captures of the whole screen once three in a row are alike; every wait is bounded, and a
+# window that does not come, or a message box in front of the main window, fails the script.
+# The editor's tabs and its Record keys button are clicked at their design places.
 # Nothing of yours is read or written: home, settings and runtime folder are temporary.
-# Usage: scripts/screenshots.sh [build-folder]   (builds it first when it is build/)
+# Usage: scripts/screenshots.sh [build-folder [picture-folder]]
+#   build-folder: build/ by default, which is built first; picture-folder: docs/ by default
+#   (the test ReadmePictures writes into a temporary one).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-if [ "$build" = build ] && [ -z "${INSIDE_XVFB:-}" ]; then scripts/build.sh >/dev/null; fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+out=$(realpath -m "${2:-$root/docs}")
+cd "$root"
 if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec tests/support/with-xvfb.sh --wm "$0" "$build"
+  [ "$build" = "$root/build" ] && scripts/build.sh >/dev/null
+  INSIDE_XVFB=1 exec tests/support/with-xvfb.sh --wm "$0" "$build" "$out"
 fi
 . tests/support/wait-until.sh
-out=$PWD/docs
 work=$(mktemp -d)
 program=""
 cleanup() {
@@ -87,6 +91,7 @@ start() {
   cp "$1" "$work/program/quibex.task"
   printf '[Task]\nAskBeforeRun=%s\nViewType=%s\n' "$2" "$3" >"$work/config/Quibex/Quibex.ini"
   LD_PRELOAD="$library" FAKETIME="@$fake_start" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$work/program/quibex" 2>>"$work/program.err" &
   program=$!
 }
@@ -150,7 +155,7 @@ shoot() {
   wait_until 20 settled "$wid" || die "the window for $file kept changing"
   # No time stamps in the file, so a picture that did not change gives the same bytes.
   convert "$work/last.ppm" -strip "png:$out/$file"
-  echo "docs/$file"
+  echo "$out/$file"
 }
 # The main window, shown and in front, with no message box anywhere on the screen.
 main_window() {

@@ -44,7 +44,8 @@ TaskFileReading::TaskFileReading(const CommandContext& context,
 
 std::optional<std::string> TaskFileReading::Read(Missing missing) {
     // Only an installed copy's per-user file may be missing; required, it may not.
-    const core::Layout layout = missing == Missing::CannotBeRead ? core::Layout::OwnFolder : layout_;
+    const core::Layout layout =
+        missing == Missing::CannotBeRead ? core::Layout::OwnFolder : layout_;
     outcome_ = core::TaskFileStore(path_, layout).Load(list_);
     if (!outcome_.fileRead && outcome_.failure)
         return outcome_.failure->description;

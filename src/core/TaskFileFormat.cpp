@@ -21,8 +21,8 @@ public:
     std::string_view Next() {
         if (next_ == end_)
             throw Error(kInputPastEnd, kErrorSource, "Input past end of file");
-        const auto* const lf =
-            static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+        const auto* const lf = static_cast<const char*>(
+            std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
         const char* const lineEnd = lf ? lf : end_;
         std::string_view line(next_, static_cast<std::size_t>(lineEnd - next_));
         next_ = lf ? lf + 1 : end_;

@@ -23,7 +23,8 @@ constexpr auto kPollInterval = 50ms;
 // Our reading of the idle time lags the server's a little (more on a busy machine); input this
 // close to the last input before the watch or to keys of ours counts as not the user's.
 constexpr auto kInputTolerance = 100ms;
-// Input this soon after a give-back may have reached the window manager before our request did.
+// Input after a give-back but before the focus was seen where it put it (at most this long after
+// it) may have reached the window manager before our request did.
 constexpr auto kCrossingTime = 1000ms;
 // The pager's source indication: a request on the user's behalf, not an application's.
 constexpr std::uint32_t kSourcePager = 2;
@@ -292,9 +293,11 @@ void FocusKeeper::Poll() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = watches_.begin(); it != watches_.end();) {
         Watched& watch = *it;
+        if (watch.gaveBack && !watch.settledAt && active == watch.previous)
+            watch.settledAt = now;
         if (UserActed(watch, lastInput, ownInput)) {
             if (watch.gaveBack && lastInput && *lastInput + kInputTolerance >= watch.gaveBackAt &&
-                *lastInput <= watch.gaveBackAt + kCrossingTime)
+                *lastInput <= watch.settledAt.value_or(watch.gaveBackAt + kCrossingTime))
                 UndoGiveBack(watch, mover);
             ended.emplace_back(watch.program, Outcome::UserActed);
             it = watches_.erase(it);
@@ -314,6 +317,7 @@ void FocusKeeper::Poll() {
             connection_->GiveFocus(watch.previous, active, mover);
             watch.gaveBack = true;
             watch.takenFrom = active;
+            watch.settledAt.reset();
         }
         if (!watch.windowSeen) {
             for (const xcb_window_t window : managedWindows) {

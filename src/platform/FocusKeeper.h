@@ -65,6 +65,9 @@ private:
         // last seen to be none right before it.
         std::uint32_t takenFrom = 0;
         std::chrono::steady_clock::time_point gaveBackAt;
+        // When the focus was first seen where the give-back put it: input after that came after
+        // the window manager had done it, and its own focus change stands.
+        std::optional<std::chrono::steady_clock::time_point> settledAt;
         bool windowSeen = false;
         std::chrono::steady_clock::time_point end;
         std::vector<std::uint32_t> looked; // managed windows already looked at

@@ -1,8 +1,6 @@
 #include "Scheduler.h"
 #include "DateTime.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +10,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::FakeAskBeforeRun;
-using testing_support::FakeClock;
-using testing_support::FakeMessageSink;
 using testing_support::FakeNotifier;
-using testing_support::FakeTaskActions;
 using testing_support::FakeTimer;
 using Box = FakeNotifier::Box;
 
@@ -32,17 +26,10 @@ core::TaskEntry Task(std::string name, std::string schedule, std::string runTime
 }
 
 // 2026-12-14 is a Monday.
-class SchedulerTest : public testing::Test {
+class SchedulerTest : public testing::Test, protected testing_support::SchedulerHarness {
 protected:
-    SchedulerTest() : clock(At(2026, 12, 14, 10, 0, 0)) {
-        clock.Attach(timer);
-        timer.onTick = [this] { scheduler.Tick(); };
-    }
+    SchedulerTest() : SchedulerHarness(At(2026, 12, 14, 10, 0, 0)) { TickWithTheClock(); }
 
-    void Start() {
-        scheduler.SetRefTimeNow();
-        scheduler.Reset();
-    }
     // Time passes until the timer's next tick.
     void TickAfterInterval() { clock.FastForwardBy(std::chrono::seconds(timer.interval / 1000)); }
     // Time passes until the clock reaches the moment, the timer ticking on the way.
@@ -59,15 +46,6 @@ protected:
                              [](const Box& box) { return box.kind == Box::Error; });
     }
     core::TaskEntry Entry(std::size_t i) const { return list.at(i).ToEntry(); }
-
-    FakeNotifier notifier;
-    core::TaskList list{notifier};
-    FakeClock clock;
-    FakeTimer timer;
-    FakeTaskActions actions;
-    FakeMessageSink messages;
-    FakeAskBeforeRun ask;
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
 };
 
 std::string Question(const std::string& name) {

@@ -9,26 +9,12 @@
 # the close shows the save report and its warning.
 # (The texts of the reports are checked by the core's table of the same files.)
 # Usage: hostile-files.sh path/to/quibex path/to/quibex-tasks
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
 tasks=$2
 caption="Quibex Task Scheduler 1.0"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/wait-until.sh"
-
-entry() { printf '%s\r\n' "$@"; }
+at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 # What each case puts at the task file's place, and what the reports must say about it (none:
 # the file is read and no report is shown).
@@ -102,9 +88,7 @@ done
 # 2. quibex: the report, alive, SIGTERM ends it.
 prepare() {
   local name=$1
-  mkdir -p "$work/$name/install" "$work/$name/config" "$work/$name/runtime"
-  chmod 700 "$work/$name/runtime"
-  cp "$program" "$work/$name/install/quibex"
+  private_copy "$work/$name" "$program"
   make_case "${name%-closed}" "$work/$name/install/quibex.task"
 }
 start() {
@@ -206,5 +190,4 @@ else
 fi
 [ "$(state "$file")" = "$before" ] || fail "quibex, $name: the file changed"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "hostile files: all checks passed"
+finish "hostile files"

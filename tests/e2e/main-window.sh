@@ -56,11 +56,7 @@ wait_for_window || fail "the main window did not appear"
 
 "$install/quibex" 2>"$work/second.err" &
 second=$!
-if wait_for_end 5 "$second"; then
-  [ "$status" -eq 0 ] || fail "the second instance ended with status $status"
-else
-  fail "the second instance did not end by itself within 5 seconds"
-fi
+expect_end 5 "$second" "the second instance"
 [ "$(windows)" -eq 1 ] || fail "$(windows) main windows after the second start"
 cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance touched the task file"
 [ -e "$settings" ] && fail "the second instance wrote the settings file"
@@ -68,11 +64,7 @@ cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance
 wid=$(xdotool search --name "^$caption\$" | head -1)
 activate "$wid" || fail "the main window never got the focus"
 xdotool key --clearmodifiers alt+x
-if wait_for_end 10 "$first"; then
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after Exit"
-else
-  fail "Alt+X did not end the program"
-fi
+expect_end 10 "$first" "the program after Exit through Alt+X"
 cmp "$work/expected.task" "$install/quibex.task" || fail "the task file changed through a run and Exit"
 expect_settings Y 3
 
@@ -85,11 +77,7 @@ wait_for_window || fail "the main window did not appear a second time"
 wait_for_visible_window || fail "the main window was never shown the second time"
 rm -f "$install/quibex.task"
 kill -TERM "$third"
-if wait_for_end 10 "$third"; then
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
-else
-  fail "SIGTERM did not end the program"
-fi
+expect_end 10 "$third" "the program after SIGTERM"
 cmp "$work/expected.task" "$install/quibex.task" || fail "SIGTERM did not save the task file"
 expect_settings N 1
 

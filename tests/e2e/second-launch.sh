@@ -34,11 +34,7 @@ if [ -n "$wid" ]; then
 
   "$work/install/quibex" 2>"$work/second.err" &
   second=$!
-  if wait_for_end 10 "$second"; then
-    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
-  else
-    fail "the second start did not end by itself"
-  fi
+  expect_end 10 "$second" "the second start"
   wait_until 10 active_and_shown "$wid" || fail "the first copy's window is not active and shown:
 $(xprop -id "$wid" _NET_WM_STATE) active: $(xprop -root _NET_ACTIVE_WINDOW)"
   [ "$(xdotool search --name "^$caption\$" | wc -l)" -eq 1 ] || fail "a second main window appeared"

@@ -42,6 +42,3 @@ wait_for_main_window() {
   wait_until 10 main_window_or_box || return 1
   [ "$shown" = main ] || return 2
 }
-# Waits at most ten seconds for a process to end by itself with status 0 (its status in $status);
-# kills it after that.
-ended_well() { wait_for_end 10 "$1" && [ "$status" -eq 0 ]; }

@@ -54,7 +54,7 @@ if [ -n "$wid" ]; then
   wait_until 10 focused
   xdotool key --clearmodifiers alt+x
 fi
-ended_well "$running" || fail "Exit did not end the first start (status $status)"
+expect_end 10 "$running" "the first start after Exit"
 running=""
 [ "$(cat "$task" 2>/dev/null)" = $'Quibex (Version 1.0)\r\n0\r' ] ||
   fail "the first start did not save an empty list in $task: $(od -c "$task" 2>&1 | head -3)"
@@ -75,7 +75,7 @@ esac
 # The list read at the start is what the close saves.
 rm -f "$task"
 kill -TERM "$running"
-ended_well "$running" || fail "SIGTERM did not end the second start (status $status)"
+expect_end 10 "$running" "the second start after SIGTERM"
 running=""
 cmp -s "$work/one.task" "$task" || fail "the task did not survive a restart: $(od -c "$task" | head -5)"
 

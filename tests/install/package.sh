@@ -72,7 +72,7 @@ exec_as_user /usr/bin/quibex 2>"$work/run.err" &
 running=$!
 wait_for_main_window || fail "the packaged program's window did not show (status $?)"
 kill -TERM "$running"
-ended_well "$running" || fail "the packaged program did not end after SIGTERM"
+expect_end 10 "$running" "the packaged program after SIGTERM"
 
 DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge quibex >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get could not remove the package"; }

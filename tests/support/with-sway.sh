@@ -8,6 +8,7 @@
 # sway is not installed. SWAYSOCK lets the command ask sway about its windows (swaymsg).
 # Usage: with-sway.sh [--keep-display] cmd args...
 set -u
+. "$(dirname "$0")/wait-until.sh"
 keep_display=0
 if [ "${1:-}" = "--keep-display" ]; then keep_display=1; shift; fi
 if ! command -v sway >/dev/null 2>&1; then
@@ -54,19 +55,21 @@ chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
 printf 'xwayland disable\n' >"$stage/sway.config"
 chmod 644 "$stage/sway.config"
 
+# The caller's folder may be one the user cannot enter (a build inside a private folder).
+cd "$stage/home" || exit 1
 user_env=(env -i PATH=/usr/bin:/bin HOME="$stage/home" XDG_RUNTIME_DIR="$runtime")
 "${as_user[@]}" "${user_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
   WLR_RENDERER=pixman sway -c "$stage/sway.config" >"$stage/sway.log" 2>&1 &
 sway_pid=$!
 socket=""
-for _ in $(seq 1 300); do
+socket_or_end() {
+  local s
   for s in "$runtime"/wayland-[0-9]*; do
-    [ -S "$s" ] && socket=$(basename "$s") && break
+    [ -S "$s" ] && socket=$(basename "$s") && return 0
   done
-  [ -n "$socket" ] && break
-  kill -0 "$sway_pid" 2>/dev/null || break
-  sleep 0.1
-done
+  ended "$sway_pid"
+}
+wait_until 30 socket_or_end
 if [ -z "$socket" ]; then
   echo "with-sway: sway did not start:" >&2
   cat "$stage/sway.log" >&2

@@ -183,16 +183,18 @@ TEST_F(WaylandKeyboard, StopsWhenTheWindowGoesAway) {
     ASSERT_TRUE(other.WaitUntil("ready"));
     Receiver closing(QStringLiteral("Quibex Closing Window"), true);
     ASSERT_TRUE(closing.WaitUntil("ready"));
-    const std::string tail(400, 'x');
+    // Long enough that typing cannot end before the window has read its F12, however slow the
+    // machine (a window that stops reading for good is dropped by the compositor: gone too).
+    const std::string tail(20000, 'x');
     const auto failure = Run("Quibex Closing Window", "abc{F12}" + tail);
     ASSERT_TRUE(failure) << "typing went on into whatever came next";
     EXPECT_EQ(failure->number, core::kInvalidCall);
     const QRegularExpression reason(
-        QStringLiteral("^the window lost the focus after (\\d+) of 404 keys$"));
+        QStringLiteral("^the window lost the focus after (\\d+) of 20004 keys$"));
     const auto match = reason.match(QString::fromStdString(failure->description));
     ASSERT_TRUE(match.hasMatch()) << failure->description;
-    EXPECT_LT(match.captured(1).toInt(), 404);
-    EXPECT_EQ(failure->description, core::LostFocusReason(match.captured(1).toUInt(), 404));
+    EXPECT_LT(match.captured(1).toInt(), 20004);
+    EXPECT_EQ(failure->description, core::LostFocusReason(match.captured(1).toUInt(), 20004));
 }
 
 } // namespace
