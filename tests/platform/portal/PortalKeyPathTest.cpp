@@ -70,6 +70,7 @@ private slots:
     void refusalHoldsUntilTheBatchEnds();
     void unansweredQuestionGivesUpAfterTheBound();
     void stopEndsTheWaitForTheQuestion();
+    void noPortalOnTheBus_data();
     void noPortalOnTheBus();
     void sessionClosedByTheDesktopIsOpenedAgain();
     void restoreTokenIsKeptPrivateAndUsedAtTheNextStart();
@@ -215,11 +216,22 @@ void PortalKeyPathTest::stopEndsTheWaitForTheQuestion() {
     QCOMPARE(Calls(QStringLiteral("Request.Close")).size(), 1);
 }
 
+void PortalKeyPathTest::noPortalOnTheBus_data() {
+    QTest::addColumn<bool>("portalRuns");
+    QTest::newRow("no portal") << false;
+    QTest::newRow("a portal without remote desktops") << true;
+}
+
 void PortalKeyPathTest::noPortalOnTheBus() {
-    standIn_.terminate();
-    QVERIFY(standIn_.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+    QFETCH(bool, portalRuns);
+    if (portalRuns) {
+        Configure(0, QStringLiteral("grant"));
+    } else {
+        standIn_.terminate();
+        QVERIFY(standIn_.waitForFinished(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+    }
     PortalKeyPath path(PortalDesktop::Gnome, Bounds());
     const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
     QVERIFY(failure);
