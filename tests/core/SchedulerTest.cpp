@@ -134,7 +134,7 @@ TEST_P(SchedulerWeighingTest, PicksTheNearerAndRunsItWhenItIsDue) {
     list.InsertTask(Task("kept", "Daily", c.keptRunTime, "Message", "kept"));
     scheduler.DoFullReordering();
     clock.SetNow(c.addedAt);
-    list.AddTask("added", "Daily", "", c.addedRunTime, "Message", "added");
+    list.AddTask({"added", "Daily", "", c.addedRunTime, "Message", "added"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(c.addedWins ? 1 : 0));
     EXPECT_EQ(scheduler.secondsToRun(), c.wait);
@@ -168,11 +168,11 @@ TEST_F(SchedulerTest, ChangingTheNextTaskOrAddingOneOfItsNameMakesAFullPass) {
     list.InsertTask(Task("other", "Daily", "10:05AM"));
     scheduler.DoFullReordering();
     ASSERT_EQ(scheduler.nextTask(), list.idAt(0));
-    list.AddTask("twin", "Daily", "", "11:30AM", "Message", "m");
+    list.AddTask({"twin", "Daily", "", "11:30AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(0)) << "a full pass, not a weighing";
     list.SetCurrent(0);
-    list.ChangeTask("twin", "Daily", "", "11:00AM", "Message", "m");
+    list.ChangeTask({"twin", "Daily", "", "11:00AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
     EXPECT_EQ(scheduler.secondsToRun(), 900);
@@ -400,7 +400,7 @@ TEST_F(SchedulerTest, AnEntryThatCannotBeJudgedRunsOnceNotEverySecond) {
 
     // Changing the entry lets it be judged (and run) afresh.
     list.SetCurrent(0);
-    list.ChangeTask("broken", "Daily", "", "still broken", "Message", "broken");
+    list.ChangeTask({"broken", "Daily", "", "still broken", "Message", "broken"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     TickAfterInterval();
     EXPECT_EQ(std::count(messages.posted.begin(), messages.posted.end(), "broken"), 2);
@@ -414,7 +414,7 @@ TEST_F(SchedulerTest, ANextTaskWhoseEntryWasDeletedReadsAsNone) {
     scheduler.RunNextTaskNow();
     EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
     EXPECT_TRUE(messages.posted.empty());
-    list.AddTask("soon", "Daily", "", "10:30AM", "Message", "m");
+    list.AddTask({"soon", "Daily", "", "10:30AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun(); // names compared with none: a full pass
     EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
 }

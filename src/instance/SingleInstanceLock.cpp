@@ -1,6 +1,7 @@
 #include "SingleInstanceLock.h"
 
 #include "FileLocations.h"
+#include "ShowRequestGate.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +18,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace platform {
+namespace instance {
 
 namespace {
 
@@ -113,8 +114,10 @@ bool SingleInstanceLock::AskHolderToShow() const {
     if (fd < 0)
         return false;
     bool answered = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        // The connection is the request; the holder answers one byte once it has acted.
+    const char request = ShowRequestGate::kShowRequest;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, &request, 1, MSG_NOSIGNAL) == 1) {
+        // The holder answers one byte once it has acted.
         pollfd wait{fd, POLLIN, 0};
         char answer = 0;
         answered = ::poll(&wait, 1, 5000) == 1 && ::read(fd, &answer, 1) == 1;
@@ -130,4 +133,4 @@ SingleInstanceLock::~SingleInstanceLock() {
         ::close(fd_);
 }
 
-} // namespace platform
+} // namespace instance

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace instance {
 
 // One running program per user and per task-file directory: an exclusive lock on a file of
 // our own, held until the object goes away. The system drops the lock of a process that dies,
@@ -51,4 +51,4 @@ private:
     State state_ = State::Unavailable;
 };
 
-} // namespace platform
+} // namespace instance
