@@ -15,7 +15,7 @@
 #include "ShowRequestListener.h"
 #include "SingleInstanceLock.h"
 #include "TaskEditorDialog.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TerminationSignals.h"
 #include "TypeIcons.h"
@@ -57,7 +57,7 @@ int main(int, char* argv[]) {
     ui::MainWindow* mainWindow = nullptr;
     platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
     core::TaskList list(notifier);
-    core::TaskFile taskFile(files.taskFile, files.layout);
+    core::TaskFileStore taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     ui::MessageCenter messages(clock, notifier);
@@ -99,10 +99,8 @@ int main(int, char* argv[]) {
         editor().NewTask();
         editor().exec();
     };
-    window.openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
-                                      const std::string& runDay, const std::string& runTime,
-                                      const std::string& type, const std::string& detail) {
-        editor().ChangeTask(name, schedule, runDay, runTime, type, detail);
+    window.openChangeTaskEditor = [&](const core::TaskTexts& texts) {
+        editor().ChangeTask(texts);
         editor().exec();
     };
     window.showAbout = [&window] { ui::AboutBox::Show(&window); };

@@ -38,16 +38,13 @@ struct DesktopTaskActions::KeyPaths {
         if (auto wlroots = MakeWlrootsKeyPath())
             return wlroots;
         const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-        [[maybe_unused]] const PortalDesktop portal = PortalDesktopOf(desktop ? desktop : "");
-        // PORTAL: return MakePortalKeyPath(portal);
-        return nullptr;
+        return MakePortalKeyPath(PortalDesktopOf(desktop ? desktop : ""));
     }
 };
 
 DesktopTaskActions::DesktopTaskActions(core::MessageSink& messages)
     : messages_(messages), keyboard_(std::make_shared<X11Keyboard>()),
-      paths_(std::make_shared<KeyPaths>()),
-      worker_(std::make_unique<KeyWorker>([paths = paths_] {
+      paths_(std::make_shared<KeyPaths>()), worker_(std::make_unique<KeyWorker>([paths = paths_] {
           if (paths->wayland)
               paths->wayland->BatchEnded();
       })) {}

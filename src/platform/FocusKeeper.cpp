@@ -23,7 +23,8 @@ constexpr auto kPollInterval = 50ms;
 // Our reading of the idle time lags the server's a little (more on a busy machine); input this
 // close to the last input before the watch or to keys of ours counts as not the user's.
 constexpr auto kInputTolerance = 100ms;
-// Input this soon after a give-back may have reached the window manager before our request did.
+// Input after a give-back but before the focus was seen where it put it (at most this long after
+// it) may have reached the window manager before our request did.
 constexpr auto kCrossingTime = 1000ms;
 // The pager's source indication: a request on the user's behalf, not an application's.
 constexpr std::uint32_t kSourcePager = 2;
@@ -115,18 +116,20 @@ struct FocusKeeper::Connection {
                            std::size_t(xcb_get_property_value_length(reply.get())));
     }
 
-    bool ManagerActivatesWindows() const {
+    FocusMover Mover() const {
         const auto reply = Property(root, netSupported, XCB_ATOM_ATOM, 4096);
         if (!reply || reply->format != 32)
-            return false;
+            return FocusMover::Ourselves;
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / 4;
-        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count;
+        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count
+                   ? FocusMover::WindowManager
+                   : FocusMover::Ourselves;
     }
 
     // The client window that has the focus, or 0.
-    xcb_window_t ActiveClient(bool managed) const {
-        if (managed)
+    xcb_window_t ActiveClient(FocusMover mover) const {
+        if (mover == FocusMover::WindowManager)
             return Cardinal(root, netActiveWindow, XCB_ATOM_WINDOW).value_or(0);
         const ReplyPtr<xcb_get_input_focus_reply_t> focus(
             xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
@@ -169,8 +172,8 @@ struct FocusKeeper::Connection {
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    void GiveFocus(xcb_window_t to, xcb_window_t from, bool managed) const {
-        if (managed) {
+    void GiveFocus(xcb_window_t to, xcb_window_t from, FocusMover mover) const {
+        if (mover == FocusMover::WindowManager) {
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
@@ -256,11 +259,10 @@ void FocusKeeper::Watch(const StartedProgram& program) {
             this, [this, program] { End(program, Outcome::NoDisplay); }, Qt::QueuedConnection);
         return;
     }
-    const bool managed = connection_->ManagerActivatesWindows();
     const auto now = std::chrono::steady_clock::now();
     Watched watch;
     watch.program = program;
-    watch.previous = connection_->ActiveClient(managed);
+    watch.previous = connection_->ActiveClient(connection_->Mover());
     watch.start = now;
     watch.inputBefore = connection_->LastInput();
     watch.end = now + watchTime_;
@@ -281,8 +283,8 @@ void FocusKeeper::Poll() {
             ended.emplace_back(watch.program, Outcome::NoDisplay);
         watches_.clear();
     }
-    const bool managed = !watches_.empty() && connection_->ManagerActivatesWindows();
-    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(managed);
+    const FocusMover mover = watches_.empty() ? FocusMover::Ourselves : connection_->Mover();
+    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(mover);
     const auto lastInput = watches_.empty() ? std::nullopt : connection_->LastInput();
     const std::vector<xcb_window_t> managedWindows =
         watches_.empty() ? std::vector<xcb_window_t>() : connection_->ManagedWindows();
@@ -291,10 +293,12 @@ void FocusKeeper::Poll() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = watches_.begin(); it != watches_.end();) {
         Watched& watch = *it;
+        if (watch.gaveBack && !watch.settledAt && active == watch.previous)
+            watch.settledAt = now;
         if (UserActed(watch, lastInput, ownInput)) {
             if (watch.gaveBack && lastInput && *lastInput + kInputTolerance >= watch.gaveBackAt &&
-                *lastInput <= watch.gaveBackAt + kCrossingTime)
-                UndoGiveBack(watch, managed);
+                *lastInput <= watch.settledAt.value_or(watch.gaveBackAt + kCrossingTime))
+                UndoGiveBack(watch, mover);
             ended.emplace_back(watch.program, Outcome::UserActed);
             it = watches_.erase(it);
             continue;
@@ -310,9 +314,10 @@ void FocusKeeper::Poll() {
                 continue;
             }
             watch.gaveBackAt = std::chrono::steady_clock::now();
-            connection_->GiveFocus(watch.previous, active, managed);
+            connection_->GiveFocus(watch.previous, active, mover);
             watch.gaveBack = true;
             watch.takenFrom = active;
+            watch.settledAt.reset();
         }
         if (!watch.windowSeen) {
             for (const xcb_window_t window : managedWindows) {
@@ -350,14 +355,14 @@ bool FocusKeeper::UserActed(const Watched& watch,
             *lastInput > ownInput + kInputTolerance);
 }
 
-void FocusKeeper::UndoGiveBack(const Watched& watch, bool managed) {
+void FocusKeeper::UndoGiveBack(const Watched& watch, FocusMover mover) {
     // A click chose the window under the pointer; other input, the window that was left.
     xcb_window_t chosen = connection_->ClientUnderPointer(connection_->ManagedWindows());
     if (chosen == 0)
         chosen = watch.takenFrom;
     if (chosen == 0 || chosen == watch.previous || !connection_->Viewable(chosen))
         return;
-    connection_->GiveFocus(chosen, watch.previous, managed);
+    connection_->GiveFocus(chosen, watch.previous, mover);
 }
 
 void FocusKeeper::End(const StartedProgram& program, Outcome outcome) {

@@ -65,17 +65,23 @@ private:
         // last seen to be none right before it.
         std::uint32_t takenFrom = 0;
         std::chrono::steady_clock::time_point gaveBackAt;
+        // When the focus was first seen where the give-back put it: input after that came after
+        // the window manager had done it, and its own focus change stands.
+        std::optional<std::chrono::steady_clock::time_point> settledAt;
         bool windowSeen = false;
         std::chrono::steady_clock::time_point end;
         std::vector<std::uint32_t> looked; // managed windows already looked at
     };
+
+    // Who moves the focus: the window manager, when it takes activation requests, else we do.
+    enum class FocusMover { WindowManager, Ourselves };
 
     void Poll();
     bool UserActed(const Watched& watch,
                    std::optional<std::chrono::steady_clock::time_point> lastInput,
                    std::chrono::steady_clock::time_point ownInput) const;
     // A give-back that crossed the user's input: the window the user chose gets the focus again.
-    void UndoGiveBack(const Watched& watch, bool managed);
+    void UndoGiveBack(const Watched& watch, FocusMover mover);
     void End(const StartedProgram& program, Outcome outcome);
 
     std::chrono::milliseconds watchTime_;

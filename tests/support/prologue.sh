@@ -35,6 +35,16 @@ entry() { printf '%s\r\n' "$@"; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/wait-until.sh"
 
+# expect_end SECONDS PID WHAT: the process ends by itself within the bound, with status 0; WHAT
+# names it in a failure.
+expect_end() {
+  if ! wait_for_end "$1" "$2"; then
+    fail "$3 did not end by itself within $1 s"
+  elif [ "$status" -ne 0 ]; then
+    fail "$3 ended with status $status"
+  fi
+}
+
 # private_copy DIR PROGRAM: a copy of PROGRAM as DIR/install/quibex, beside a settings folder
 # DIR/config/Quibex and a private runtime folder DIR/runtime.
 private_copy() {

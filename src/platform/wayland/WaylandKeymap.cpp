@@ -151,7 +151,8 @@ public:
     // The text, compiled once here so that a fault of ours shows before the compositor sees it,
     // and written out again as libxkbcommon writes a complete keymap.
     std::string Text() const {
-        std::string text = "xkb_keymap {\nxkb_keycodes \"quibex\" {\n minimum = 8;\n maximum = 255;\n";
+        std::string text =
+            "xkb_keymap {\nxkb_keycodes \"quibex\" {\n minimum = 8;\n maximum = 255;\n";
         for (std::uint32_t code = kShiftKeycode; code < next_; ++code)
             text += " " + KeyName(code) + " = " + std::to_string(code) + ";\n";
         text += "};\n"
@@ -160,7 +161,8 @@ public:
                 " type \"TWO_LEVEL\" { modifiers = Shift; map[Shift] = Level2;"
                 " level_name[Level1] = \"Base\"; level_name[Level2] = \"Shift\"; };\n"
                 " type \"ALPHABETIC\" { modifiers = Shift+Lock; map[Shift] = Level2;"
-                " map[Lock] = Level2; level_name[Level1] = \"Base\"; level_name[Level2] = \"Caps\"; };\n"
+                " map[Lock] = Level2; level_name[Level1] = \"Base\"; level_name[Level2] = "
+                "\"Caps\"; };\n"
                 "};\n"
                 "xkb_compat \"quibex\" {\n"
                 " interpret Shift_L { action = SetMods(modifiers = Shift); };\n"

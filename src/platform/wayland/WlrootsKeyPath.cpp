@@ -199,8 +199,8 @@ private:
             }
             const auto wait = std::min<Clock::duration>(deadline - now, 50ms);
             pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
-            const int ready = poll(
-                &fd, 1, int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+            const int ready =
+                poll(&fd, 1, int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
             if (ready > 0) {
                 if (wl_display_read_events(display_) < 0)
                     FailLost();
@@ -212,9 +212,7 @@ private:
         }
     }
 
-    [[noreturn]] void FailLost() {
-        Fail("The connection to the Wayland compositor was lost");
-    }
+    [[noreturn]] void FailLost() { Fail("The connection to the Wayland compositor was lost"); }
 
     // Every request sent so far has been handled and its events read.
     void Sync(std::stop_token stop) {
@@ -254,7 +252,7 @@ private:
         for (const auto& toplevel : toplevels_) {
             if (!toplevel->complete || toplevel->closed)
                 continue;
-            const TitleMatch match = toplevel->title == title ? TitleMatch::Exact
+            const TitleMatch match = toplevel->title == title             ? TitleMatch::Exact
                                      : toplevel->title.starts_with(title) ? TitleMatch::BeginsWith
                                                                           : TitleMatch::None;
             if (match == TitleMatch::None || match < bestMatch)
@@ -313,9 +311,9 @@ private:
     }
 
     std::uint32_t Now() const {
-        return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 Clock::now().time_since_epoch())
-                                 .count());
+        return std::uint32_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+                .count());
     }
 
     void SendKey(std::uint32_t keycode, bool pressed) {
@@ -412,8 +410,8 @@ private:
             self->keyboardsName_ = name;
         } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
             // The first seat is ours: a desktop with several seats names it first.
-            self->seat_ = static_cast<wl_seat*>(
-                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
+            self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
+                                                                 std::min(version, kSeatVersion)));
             wl_seat_add_listener(self->seat_, &kSeatListener, self);
         }
     }
@@ -455,8 +453,7 @@ private:
         bool activated = false;
         const auto* values = static_cast<const std::uint32_t*>(state->data);
         for (std::size_t i = 0; i < state->size / sizeof(std::uint32_t); ++i)
-            activated = activated ||
-                        values[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
+            activated = activated || values[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
         Of(data).pendingActivated = activated;
     }
     static void OnDone(void* data, zwlr_foreign_toplevel_handle_v1*) {

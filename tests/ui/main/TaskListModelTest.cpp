@@ -41,9 +41,9 @@ private slots:
         model.setIcons(ui::TypeIcons());
         for (const char* name : {"a", "b", "c"})
             list.InsertTask(Entry(name));
-        list.AddTask("d", "Hourly", "", "1:00AM", "Message", "hello");
+        list.AddTask({"d", "Hourly", "", "1:00AM", "Message", "hello"});
         list.SetCurrent(1);
-        list.ChangeTask("B", "Weekly", "Friday", "2:00PM", "Keyboard", "x");
+        list.ChangeTask({"B", "Weekly", "Friday", "2:00PM", "Keyboard", "x"});
         list.Remove(1);
         list.Remove(2);
         model.beginBulkInsert();
@@ -193,7 +193,7 @@ private slots:
         model.setIcons(icons);
         list.InsertTask(Entry("a", "Program"));
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        list.ChangeTask("a", "Daily", "", "9:05AM", "Batch", "x");
+        list.ChangeTask({"a", "Daily", "", "9:05AM", "Batch", "x"});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
         QCOMPARE(changed[0][1].toModelIndex(), model.index(0, TaskListModel::ColumnCount - 1));
