@@ -1,11 +1,14 @@
 // The scheduler's catch-up: N Message tasks all expired at start, "ask before running" off, one
-// tick runs them all. Fake clock, timer, notifier and actions, so only the scheduler's own work
-// is measured. Each run checks that every task ran exactly once, in list order. After the table
-// it prints the ratio of each N to N = 2,000 and the growth exponent between the two largest
-// N measured, and, when 32,767 was not run, the time extrapolated for it with that exponent.
+// tick runs them all, on two lists side by side (the second argument): 0 the shared shape whose
+// tasks repeat their texts, 1 a realistic list whose names, run times, last runs and texts differ.
+// Fake clock, timer, notifier, actions and message sink, so only the scheduler's own work is
+// measured; bench/startup/catch-up.sh measures the real program with the real message center. Each
+// run checks that every task ran exactly once, in list order. After the table it prints the ratio
+// of each N to N = 2,000 and the growth exponent between the two largest N measured, and, when
+// 32,767 was not run, the time extrapolated for it with that exponent.
 //
 // Usage: build/bench/catch_up_bench [--with-32767] [benchmark flags]
-// 32,767 is left out by default while the catch-up is quadratic (it takes minutes).
+// 32,767 is left out by default to keep the run short.
 
 #include "DateTime.h"
 #include "RatioReport.h"
@@ -33,22 +36,59 @@ using testing_support::FakeTimer;
 
 constexpr int kSmallest = 2000;
 
-std::string Detail(std::int64_t i) {
-    return "Message number " + std::to_string(i);
+enum Shape : std::int64_t { kShared, kRealistic };
+
+// The shared shape repeats its texts: every task daily at 8:00, never run, "Message number i".
+// The realistic one differs from task to task: names, run times over the morning, last runs
+// over yesterday, message texts of different lengths.
+std::string Detail(std::int64_t i, std::int64_t shape = kShared) {
+    static const char* const texts[] = {"Water the plants", "Call the dentist about Tuesday",
+                                        "Back up the photos to the external disk",
+                                        "Pay the electricity bill", "Stand up and stretch"};
+    if (shape == kShared)
+        return "Message number " + std::to_string(i);
+    return std::string(texts[i % 5]) + ", reminder number " + std::to_string(i) + " of the day";
+}
+
+core::TaskEntry Task(std::int64_t i, std::int64_t shape) {
+    if (shape == kShared)
+        return {"Task number " + std::to_string(i),
+                "Daily",
+                "",
+                "8:00AM",
+                "Message",
+                Detail(i),
+                "",
+                "New"};
+    const int minute = static_cast<int>(i * 37 % 599); // before 10:00
+    const std::string runTime = std::to_string(minute / 60 == 0 ? 12 : minute / 60) + ":" +
+                                (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60) + "AM";
+    const core::Moment lastRun =
+        core::MakeMoment(2026, 12, 13, static_cast<int>(i * 13 % 24), static_cast<int>(i * 11 % 60),
+                         static_cast<int>(i * 7 % 60));
+    return {"Reminder " + std::to_string(i) + " for the morning",
+            "Daily",
+            "",
+            runTime,
+            "Message",
+            Detail(i, shape),
+            core::DefaultText(lastRun),
+            "Successful"};
 }
 
 // Returns what went wrong, or an empty text.
 std::string CheckRanOnceInOrder(const core::TaskList& list, const FakeMessageSink& messages,
-                                const FakeNotifier& notifier, std::size_t count) {
+                                const FakeNotifier& notifier, std::size_t count,
+                                std::int64_t shape) {
     if (!notifier.boxes.empty())
         return "a box was shown: " + notifier.boxes.front().text;
     if (messages.posted.size() != count)
         return std::to_string(messages.posted.size()) + " runs for " + std::to_string(count) +
                " tasks";
     for (std::size_t i = 0; i < count; ++i) {
-        if (messages.posted[i] != Detail(static_cast<std::int64_t>(i)))
+        if (messages.posted[i] != Detail(static_cast<std::int64_t>(i), shape))
             return "run " + std::to_string(i) + " was " + messages.posted[i];
-        if (list.at(i).status != "Successful" || list.at(i).lastRun.empty())
+        if (list.at(i).status != "Successful" || !list.at(i).lastRun.starts_with("12/14/2026"))
             return "task " + std::to_string(i) + " not marked as run";
     }
     return {};
@@ -56,7 +96,7 @@ std::string CheckRanOnceInOrder(const core::TaskList& list, const FakeMessageSin
 
 void BM_CatchUp(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    // Monday 10:00; every task was due daily at 8:00 and has never run.
+    // Monday 10:00; every task was due daily this morning and has not run today.
     const core::Moment start = core::MakeMoment(2026, 12, 14, 10, 0, 0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -64,8 +104,7 @@ void BM_CatchUp(benchmark::State& state) {
         core::TaskList list(notifier);
         list.Reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            list.InsertTask({"Task number " + std::to_string(i), "Daily", "", "8:00AM", "Message",
-                             Detail(static_cast<std::int64_t>(i)), "", "New"});
+            list.InsertTask(Task(static_cast<std::int64_t>(i), state.range(1)));
         FakeClock clock(start);
         FakeTimer timer;
         FakeTaskActions actions;
@@ -81,7 +120,8 @@ void BM_CatchUp(benchmark::State& state) {
         scheduler.Tick();
 
         state.PauseTiming();
-        if (const std::string fault = CheckRanOnceInOrder(list, messages, notifier, count);
+        if (const std::string fault =
+                CheckRanOnceInOrder(list, messages, notifier, count, state.range(1));
             !fault.empty()) {
             state.SkipWithError(fault.c_str());
             break;
@@ -91,19 +131,20 @@ void BM_CatchUp(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-std::string Name(int count) {
-    return "BM_CatchUp/" + std::to_string(count) + "/iterations:1";
+std::string Name(int count, std::int64_t shape) {
+    return "BM_CatchUp/" + std::to_string(count) + "/" + std::to_string(shape) + "/iterations:1";
 }
 
-void PrintGrowth(const bench_support::RatioReporter& reporter, const std::vector<int>& counts) {
+void PrintGrowth(const bench_support::RatioReporter& reporter, const std::vector<int>& counts,
+                 std::int64_t shape) {
     std::vector<bench_support::Ratio> ratios;
     std::vector<int> measured; // below the full list, for the exponent
     bool ranFull = false;
     for (const int count : counts) {
-        if (!reporter.find(Name(count)))
+        if (!reporter.find(Name(count, shape)))
             continue;
         if (count != kSmallest)
-            ratios.push_back({Name(count), Name(kSmallest),
+            ratios.push_back({Name(count, shape), Name(kSmallest, shape),
                               std::to_string(count) + " vs " + std::to_string(kSmallest)});
         if (count == static_cast<int>(core::TaskList::kMaxEntries))
             ranFull = true;
@@ -116,12 +157,13 @@ void PrintGrowth(const bench_support::RatioReporter& reporter, const std::vector
     const int a = measured[measured.size() - 2];
     const int b = measured.back();
     const double exponent =
-        std::log(reporter.find(Name(b))->cpu_s / reporter.find(Name(a))->cpu_s) /
+        std::log(reporter.find(Name(b, shape))->cpu_s / reporter.find(Name(a, shape))->cpu_s) /
         std::log(static_cast<double>(b) / a);
-    std::printf("growth exponent %d to %d: %.2f (CPU)\n", a, b, exponent);
-    const auto* base = reporter.find(Name(kSmallest));
+    std::printf("%s: growth exponent %d to %d: %.2f (CPU)\n",
+                shape == kShared ? "shared shape" : "realistic", a, b, exponent);
+    const auto* base = reporter.find(Name(kSmallest, shape));
     if (!ranFull && base) {
-        const double full = reporter.find(Name(b))->cpu_s * std::pow(32767.0 / b, exponent);
+        const double full = reporter.find(Name(b, shape))->cpu_s * std::pow(32767.0 / b, exponent);
         std::printf("extrapolated 32767: %.1f s CPU, %.1fx the time for %d (goal: at most 25x)\n",
                     full, full / base->cpu_s, kSmallest);
     }
@@ -145,7 +187,8 @@ int main(int argc, char** argv) {
     // One iteration each: the setup of a list is not timed, and the large sizes take seconds.
     for (const int count : counts)
         benchmark::RegisterBenchmark("BM_CatchUp", BM_CatchUp)
-            ->Arg(count)
+            ->Args({count, kShared})
+            ->Args({count, kRealistic})
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 
@@ -156,7 +199,8 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::cout.flush();
-    PrintGrowth(reporter, counts);
+    PrintGrowth(reporter, counts, kShared);
+    PrintGrowth(reporter, counts, kRealistic);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,14 @@
 // One full judging pass over 32,767 entries of every kind beside a loop that only touches the
-// texts the judging reads, and the scheduler's first tick over 32,767 never-due entries (what
-// the program does one second after start) beside the same touch of that list. The ratios are
-// printed after the table.
+// texts the judging reads, the scheduler's first tick over 32,767 never-due entries (what
+// the program does one second after start) beside the same touch of that list, and the first
+// full pass of a fresh scheduler on both list shapes of BenchLists.h (the shared one, whose
+// repeated texts a parse memo favours, and a realistic one) beside the touch of each. The
+// ratios are printed after the table.
 //
 // Usage: build/bench/due_evaluation_bench [--benchmark_repetitions=9
 //        --benchmark_enable_random_interleaving=true]
 
+#include "BenchLists.h"
 #include "ClockSnapshot.h"
 #include "DateTime.h"
 #include "DueEvaluation.h"
@@ -112,23 +115,17 @@ void BaselineReadTexts(benchmark::State& state) {
     TouchTexts(state, List());
 }
 
+const core::Moment kJudged = core::MakeMoment(2026, 12, 18, 10, 14, 27);
+
 // The entries of bench/startup/measure.sh: weekly, three days away, the three types in turn.
-std::vector<core::TaskEntry> MakeNeverDueList() {
-    const char* types[] = {"Program", "Message", "Keyboard"};
-    const char* details[] = {"/bin/true ", "Message number ", "Active Window\x01^s"};
-    std::vector<core::TaskEntry> list;
-    list.reserve(kEntries);
-    for (int i = 1; i <= kEntries; ++i) {
-        const std::size_t type = static_cast<std::size_t>(i - 1) % 3;
-        list.push_back({"Task number " + std::to_string(i), "Weekly", "Monday", "9:05AM",
-                        types[type], details[type] + (type == 2 ? "" : std::to_string(i)),
-                        "12/18/2026 9:05:00 AM", "Successful"});
-    }
+const std::vector<core::TaskEntry>& NeverDueList() {
+    static const std::vector<core::TaskEntry> list = bench_lists::SharedShape(kEntries, "Monday");
     return list;
 }
 
-const std::vector<core::TaskEntry>& NeverDueList() {
-    static const std::vector<core::TaskEntry> list = MakeNeverDueList();
+// Every kind, every text different from the next entry's, nothing due at the moment judged.
+const std::vector<core::TaskEntry>& RealisticList() {
+    static const std::vector<core::TaskEntry> list = bench_lists::Realistic(kEntries, kJudged);
     return list;
 }
 
@@ -136,10 +133,14 @@ void BaselineReadTextsNeverDue(benchmark::State& state) {
     TouchTexts(state, NeverDueList());
 }
 
-// The never-due list in a task list, with the fakes a scheduler over it needs.
+void BaselineReadTextsRealistic(benchmark::State& state) {
+    TouchTexts(state, RealisticList());
+}
+
+// A never-due list in a task list, with the fakes a scheduler over it needs.
 struct NeverDueScheduling {
-    NeverDueScheduling() {
-        for (const core::TaskEntry& entry : NeverDueList())
+    explicit NeverDueScheduling(const std::vector<core::TaskEntry>& entries = NeverDueList()) {
+        for (const core::TaskEntry& entry : entries)
             list.InsertTask(entry);
     }
     core::Scheduler Make() { return {list, clock, timer, notifier, actions, messages, ask}; }
@@ -191,7 +192,37 @@ void FirstTickNeverDueCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// The first full pass of a scheduler that has judged nothing yet, on either shape.
+void FirstFullPassCold(benchmark::State& state, const std::vector<core::TaskEntry>& entries) {
+    NeverDueScheduling world(entries);
+    std::optional<core::Scheduler> scheduler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scheduler.reset();
+        scheduler.emplace(world.list, world.clock, world.timer, world.notifier, world.actions,
+                          world.messages, world.ask);
+        scheduler->SetRefTimeNow();
+        scheduler->Reset();
+        state.ResumeTiming();
+        scheduler->DoFullReordering();
+    }
+    if (!world.notifier.boxes.empty() || !world.messages.posted.empty())
+        state.SkipWithError("an entry could not be judged or ran");
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
+void FirstFullPassColdShared(benchmark::State& state) {
+    FirstFullPassCold(state, NeverDueList());
+}
+
+void FirstFullPassColdRealistic(benchmark::State& state) {
+    FirstFullPassCold(state, RealisticList());
+}
+
 BENCHMARK(BaselineReadTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BaselineReadTextsRealistic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstFullPassColdShared)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstFullPassColdRealistic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullJudgingPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BaselineReadTextsNeverDue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstTickNeverDue)->Unit(benchmark::kMicrosecond);
@@ -204,5 +235,9 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"FullJudgingPass", "BaselineReadTexts", "full pass vs text touch"},
          {"FirstTickNeverDue", "BaselineReadTextsNeverDue", "first tick vs text touch"},
-         {"FirstTickNeverDueCold", "BaselineReadTextsNeverDue", "cold first tick vs text touch"}});
+         {"FirstTickNeverDueCold", "BaselineReadTextsNeverDue", "cold first tick vs text touch"},
+         {"FirstFullPassColdShared", "BaselineReadTextsNeverDue",
+          "first full pass vs text touch, shared shape"},
+         {"FirstFullPassColdRealistic", "BaselineReadTextsRealistic",
+          "first full pass vs text touch, realistic"}});
 }

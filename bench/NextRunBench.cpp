@@ -1,8 +1,9 @@
 #include "DateTime.h"
 #include "NextRun.h"
 #include "Notifier.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
+#include "support/FakeNotifier.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,8 @@
 
 namespace {
 
-class SilentNotifier final : public core::Notifier {
-public:
-    void ShowWarning(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return true; }
-    void ReportError(const core::Error&) override {}
-    void ShowInformation(const std::string&) override {}
-};
+// The list's own reports (a full list) cannot happen here.
+using testing_support::FakeNotifier;
 
 // Judged on a Friday morning, one hour after the benchmark file's last runs.
 const core::Moment kFrom = core::MakeMoment(2026, 12, 18, 10, 14, 27);
@@ -81,26 +77,26 @@ void NextRunOfAll(benchmark::State& state, const core::TaskList& list) {
 }
 
 void NextRunOfTheBenchmarkFile(benchmark::State& state) {
-    SilentNotifier notifier;
+    FakeNotifier notifier;
     core::TaskList written(notifier);
     BenchmarkFile(written);
     const auto path = std::filesystem::temp_directory_path() / "quibex-next-run-bench.task";
     std::ofstream(path, std::ios::binary) << core::SerializeTaskList(written);
     core::TaskList list(notifier);
-    core::TaskFile(path).LoadTaskList(list, notifier);
+    core::TaskFileStore(path).Load(list);
     std::filesystem::remove(path);
     NextRunOfAll(state, list);
 }
 
 void NextRunOfAMixedList(benchmark::State& state) {
-    SilentNotifier notifier;
+    FakeNotifier notifier;
     core::TaskList list(notifier);
     MixedList(list);
     NextRunOfAll(state, list);
 }
 
 void UpcomingTenRunsOfAMixedList(benchmark::State& state) {
-    SilentNotifier notifier;
+    FakeNotifier notifier;
     core::TaskList list(notifier);
     MixedList(list);
     for (auto _ : state)

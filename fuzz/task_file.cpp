@@ -1,7 +1,7 @@
 // The task file reader on any bytes: no exception but core::Error, and what it reads in full
 // is written back as bytes that read again into the same entries.
 #include "FuzzInput.h"
-#include "TaskFile.h"
+#include "TaskFileFormat.h"
 #include "support/FakeNotifier.h"
 
 #include <vector>

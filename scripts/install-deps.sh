@@ -6,14 +6,16 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev
+  libwayland-dev libwayland-bin libxkbcommon-dev
   librsvg2-bin
 )
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+    qt6-declarative-dev python3-dbus python3-gi
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
-    xterm zenity weston xwayland qt6-wayland faketime
-    desktop-file-utils appstream file time procps python3
+    xterm zenity weston xwayland qt6-wayland faketime sway foot dbus
+    desktop-file-utils appstream file time procps python3 lintian dpkg-dev
     clang libclang-rt-14-dev
   )
 fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The main window's figures with a task file of 32,767 never-due entries against an empty one,
+# The main window's figures with task files of 32,767 never-due entries, one of the shared shape
+# (every entry weekly at the same time, with the same last run) and one realistic (every kind,
+# texts that differ from entry to entry), each against an empty one,
 # on a private Xvfb with the real program, timed from X events by startup_probe (built beside
 # the benchmarks): wall time from exec to the main window's map and first paint, the process's
 # CPU time at the first paint, RSS 3 s after the first paint, the CPU time of the first tick
@@ -52,11 +54,57 @@ make_task_file() {
   }' >"$2"
 }
 
-# One folder per list, the program copied in once (the task file lives beside it).
-for entries in 0 32767; do
+# The realistic list: all eight kinds, names, run days, run times, last runs and details that
+# differ from entry to entry, the three types; nothing falls due while measured (each entry ran
+# today after its run time, the periodic ones within the last ten minutes).
+now_s=$(( 10#$(date +%H) * 3600 + 10#$(date +%M) * 60 + 10#$(date +%S) ))
+[ "$now_s" -ge 1800 ] || { echo "run it after 0:30: the realistic list ran earlier today" >&2; exit 1; }
+make_realistic_task_file() {
+  awk -v n="$1" -v now="$now_s" -v today="$(date +%-m/%-d/%Y)" 'function clock(s,   h, a) {
+      h = int(s / 3600); a = h < 12 ? "AM" : "PM"; h = h % 12; if (h == 0) h = 12
+      return sprintf("%d:%02d:%02d %s", h, int(s / 60) % 60, s % 60, a)
+    }
+    BEGIN {
+    ORS = "\r\n"
+    split("Every 15 Minutes|Hourly|Daily|Weekly|Monthly|Yearly|Every week|Every month", kinds, "|")
+    split("Monday Tuesday Wednesday Thursday Friday Saturday Sunday", days, " ")
+    split("January February March April May June July August September October November December", months, " ")
+    split("1st|15th|Last day|1st,15th|15th,Last day|1st,15th,Last day", monthdays, "|")
+    split("Water the plants|Call the dentist about Tuesday|Back up the photos|Pay the electricity bill|Stand up and stretch", texts, "|")
+    split("Program Message Keyboard", types, " ")
+    print "Quibex (Version 1.0)"; print n
+    for (i = 0; i < n; i++) {
+      k = i % 8 + 1; g = int(i / 8)
+      runday = ""
+      if (k == 4) runday = days[g % 7 + 1]
+      if (k == 5) { d = g % 28 + 1; sfx = (d % 10 == 1 && d != 11) ? "st" : (d % 10 == 2 && d != 12) ? "nd" : (d % 10 == 3 && d != 13) ? "rd" : "th"; runday = d sfx }
+      if (k == 6) runday = months[g % 12 + 1] " " (int(i / 96) % 28 + 1)
+      if (k == 7) { for (b = 0; b < 7; b++) if (int((g % 127 + 1) / 2 ^ b) % 2) runday = runday (runday == "" ? "" : ",") days[b + 1] }
+      if (k == 8) runday = monthdays[g % 6 + 1]
+      m = (i * 37) % (int(now / 60) - 2)
+      h = int(m / 60); a = h < 12 ? "AM" : "PM"; h12 = h % 12; if (h12 == 0) h12 = 12
+      runtime = sprintf("%d:%02d%s", h12, m % 60, a)
+      if (k <= 2) last = now - 60 - (i * 53) % 540
+      else last = m * 60 + 60 + (i * 53) % (now - 120 - m * 60)
+      t = types[i % 3 + 1]; text = texts[int(i / 3) % 5 + 1]
+      detail = t == "Program" ? "/usr/bin/backup-tool --profile " i : t == "Message" ? text ", reminder " i : "Untitled - Editor " i "\001^s"
+      print text " " i; print kinds[k]; print runday; print runtime; print t; print detail
+      print today " " clock(last); print "Successful"
+    }
+  }' >"$2"
+}
+
+# One folder per list, the program copied in once (the task file lives beside it): the empty
+# list, the shared shape and the realistic list, both of 32,767 entries.
+lists="0 32767 real"
+for entries in $lists; do
   mkdir -p "$work/run-$entries"
   cp "$program" "$work/run-$entries/quibex"
-  make_task_file "$entries" "$work/tasks-$entries"
+  if [ "$entries" = real ]; then
+    make_realistic_task_file 32767 "$work/tasks-$entries"
+  else
+    make_task_file "$entries" "$work/tasks-$entries"
+  fi
   : >"$work/results-$entries"
 done
 : >"$work/raw-save"
@@ -66,6 +114,11 @@ run_once() {
   local entries=$1 folder="$work/run-$1"
   rm -rf "$folder/config" "$folder"/quibex.task*
   mkdir -p "$folder/config"
+  # Made anew for each run: its periodic entries ran minutes before now.
+  if [ "$entries" = real ]; then
+    now_s=$(( 10#$(date +%H) * 3600 + 10#$(date +%M) * 60 + 10#$(date +%S) ))
+    make_realistic_task_file 32767 "$work/tasks-$entries"
+  fi
   cp "$work/tasks-$entries" "$folder/quibex.task"
   local line
   line=$(XDG_CONFIG_HOME="$folder/config" "$probe" run --name "$caption" --settle 400 \
@@ -82,7 +135,11 @@ run_once() {
 }
 
 for round in $(seq 1 "$runs"); do
-  if [ $((round % 2)) = 1 ]; then order="0 32767"; else order="32767 0"; fi
+  case $((round % 3)) in
+    1) order="0 32767 real" ;;
+    2) order="real 0 32767" ;;
+    *) order="32767 real 0" ;;
+  esac
   for entries in $order; do run_once "$entries"; done
   # The physical cost of the close's save, in the same folder, between the same runs.
   "$probe" save "$work/run-32767/quibex.task" 1 >>"$work/raw-save"
@@ -102,7 +159,7 @@ span() {
 }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
-for entries in 0 32767; do
+for entries in $lists; do
   for key in map_ms paint_ms cpu_paint_ms rss_kb close_ms cpu_total_ms; do
     eval "${key}_$entries=$(field "$key" "$entries")"
   done
@@ -110,22 +167,30 @@ for entries in 0 32767; do
 done
 raw=$(median <"$work/raw-save")
 
-echo "start-up, 32767 never-due entries vs an empty list (medians of $runs interleaved runs):"
-printf '  %-34s %8s ms vs %8s ms  %sx\n' \
-  "wall time, exec to map" "$map_ms_32767" "$map_ms_0" "$(calc %.2f "$map_ms_32767 / $map_ms_0")" \
-  "wall time, exec to first paint" "$paint_ms_32767" "$paint_ms_0" \
-  "$(calc %.2f "$paint_ms_32767 / $paint_ms_0")" \
-  "CPU time, exec to first paint" "$cpu_paint_ms_32767" "$cpu_paint_ms_0" \
-  "$(calc %.2f "$cpu_paint_ms_32767 / $cpu_paint_ms_0")"
-printf '  %-34s %8s kB vs %8s kB  +%s MB\n' "RSS 3 s after the first paint" "$rss_kb_32767" \
-  "$rss_kb_0" "$(calc %.1f "($rss_kb_32767 - $rss_kb_0) / 1024")"
-printf '  %-34s %8s ms vs %8s ms  +%s ms CPU\n' "CPU time of the first tick" "$tick_32767" \
-  "$tick_0" "$(calc %.2f "$tick_32767 - $tick_0")"
-printf '  %-34s %8s ms vs %8s ms  +%s ms; raw write + fsync + rename %s ms, + 5 ms = %s ms\n' \
-  "close, SIGTERM to exit" "$close_ms_32767" "$close_ms_0" \
-  "$(calc %.1f "$close_ms_32767 - $close_ms_0")" "$raw" "$(calc %.1f "$raw + 5")"
-printf '  %-34s %8s ms vs %8s ms  %sx\n' "CPU time of the whole run" "$cpu_total_ms_32767" \
-  "$cpu_total_ms_0" "$(calc %.2f "$cpu_total_ms_32767 / $cpu_total_ms_0")"
+# The figures of one full list against the empty one.
+report() {
+  local f=$1
+  local map=map_ms_$f paint=paint_ms_$f cpu=cpu_paint_ms_$f rss=rss_kb_$f tick=tick_$f
+  local close=close_ms_$f total=cpu_total_ms_$f
+  echo "start-up, $2 vs an empty list (medians of $runs interleaved runs):"
+  printf '  %-34s %8s ms vs %8s ms  %sx\n' \
+    "wall time, exec to map" "${!map}" "$map_ms_0" "$(calc %.2f "${!map} / $map_ms_0")" \
+    "wall time, exec to first paint" "${!paint}" "$paint_ms_0" \
+    "$(calc %.2f "${!paint} / $paint_ms_0")" \
+    "CPU time, exec to first paint" "${!cpu}" "$cpu_paint_ms_0" \
+    "$(calc %.2f "${!cpu} / $cpu_paint_ms_0")"
+  printf '  %-34s %8s kB vs %8s kB  +%s MB\n' "RSS 3 s after the first paint" "${!rss}" \
+    "$rss_kb_0" "$(calc %.1f "(${!rss} - $rss_kb_0) / 1024")"
+  printf '  %-34s %8s ms vs %8s ms  +%s ms CPU\n' "CPU time of the first tick" "${!tick}" \
+    "$tick_0" "$(calc %.2f "${!tick} - $tick_0")"
+  printf '  %-34s %8s ms vs %8s ms  +%s ms; raw write + fsync + rename %s ms, + 5 ms = %s ms\n' \
+    "close, SIGTERM to exit" "${!close}" "$close_ms_0" \
+    "$(calc %.1f "${!close} - $close_ms_0")" "$raw" "$(calc %.1f "$raw + 5")"
+  printf '  %-34s %8s ms vs %8s ms  %sx\n' "CPU time of the whole run" "${!total}" \
+    "$cpu_total_ms_0" "$(calc %.2f "${!total} / $cpu_total_ms_0")"
+}
+report 32767 "32767 never-due entries of the shared shape"
+report real "32767 never-due realistic entries"
 
 [ "${QUIBEX_BENCH_SWITCHES:-1}" = 0 ] && exit 0
 
@@ -162,7 +227,7 @@ switches() {
   wait "$pid" || true
   awk '$2 == "view" { printf "  %d %d %.1f\n", $3, $4, $5 / 1e6 }' "$folder/trace"
 }
-for entries in 0 32767; do
-  echo "view switches with $entries entries (from to ms):"
+for entries in $lists; do
+  echo "view switches with the list $entries (from to ms):"
   switches "$entries"
 done

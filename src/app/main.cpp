@@ -15,7 +15,7 @@
 #include "ShowRequestListener.h"
 #include "SingleInstanceLock.h"
 #include "TaskEditorDialog.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TerminationSignals.h"
 #include "TypeIcons.h"
@@ -41,8 +41,8 @@ int main(int, char* argv[]) {
 
     // Before any window, setting or task file: a second instance asks the first to come to
     // the front and ends here.
-    const platform::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
-    if (lock.state() == platform::SingleInstanceLock::State::HeldElsewhere) {
+    const instance::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
+    if (lock.state() == instance::SingleInstanceLock::State::HeldElsewhere) {
         lock.AskHolderToShow();
         return 0;
     }
@@ -58,7 +58,7 @@ int main(int, char* argv[]) {
     ui::MainWindow* mainWindow = nullptr;
     platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
     core::TaskList list(notifier);
-    core::TaskFile taskFile(files.taskFile, files.layout);
+    core::TaskFileStore taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     ui::MessageCenter messages(clock, notifier);
@@ -100,10 +100,8 @@ int main(int, char* argv[]) {
         editor().NewTask();
         editor().exec();
     };
-    window.openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
-                                      const std::string& runDay, const std::string& runTime,
-                                      const std::string& type, const std::string& detail) {
-        editor().ChangeTask(name, schedule, runDay, runTime, type, detail);
+    window.openChangeTaskEditor = [&](const core::TaskTexts& texts) {
+        editor().ChangeTask(texts);
         editor().exec();
     };
     window.showAbout = [&window] { ui::AboutBox::Show(&window); };
@@ -126,12 +124,12 @@ int main(int, char* argv[]) {
                      [&window] { app::BringToFront(window); });
 
     // Only the lock's holder knows that no save of another copy is under way.
-    if (lock.state() == platform::SingleInstanceLock::State::Acquired)
+    if (lock.state() == instance::SingleInstanceLock::State::Acquired)
         taskFile.RemoveLeftoverTemporaries();
     window.Load();
     if (window.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved
-    if (lock.state() == platform::SingleInstanceLock::State::Unavailable)
+    if (lock.state() == instance::SingleInstanceLock::State::Unavailable)
         notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
                                          "No private folder for the instance lock; Quibex runs "
                                          "without one"));

@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "TaskCheck.h"
-#include "TaskFile.h"
+#include "TaskFileFormat.h"
 #include "TaskFileReading.h"
 
 namespace cli {
@@ -38,8 +38,8 @@ int RunCheck(CommandContext& context, const Arguments& given) {
                     << problem.line << ": " << problem.what << '\n';
         ++problems;
     }
-    for (const core::Error& error : reading.errors()) {
-        context.out << "line " << LineOfLoadFailure(error, reading) << ": " << error.description
+    if (const auto& error = reading.outcome().failure) {
+        context.out << "line " << LineOfLoadFailure(*error, reading) << ": " << error->description
                     << "; Quibex reads only the " << reading.list().size()
                     << " entries before it\n";
         ++problems;

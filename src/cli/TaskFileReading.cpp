@@ -1,12 +1,8 @@
 #include "TaskFileReading.h"
 
-#include "TaskFile.h"
+#include "TaskFileFormat.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -44,41 +40,44 @@ bool NothingLeft(const Arguments& arguments, std::string_view command, std::stri
 TaskFileReading::TaskFileReading(const CommandContext& context,
                                  const std::optional<std::string>& file)
     : path_(file ? std::filesystem::path(*file) : context.files.taskFile),
-      layout_(file ? core::Layout::OwnFolder : context.files.layout) {}
+      layout_(file ? core::Layout::OwnFolder : context.files.layout), notifier_(context.err) {}
 
 std::optional<std::string> TaskFileReading::Read(Missing missing) {
-    // Read here once for the line count and the header; LoadTaskList reads it again, so the
-    // entries come out exactly as the program would take them.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT && layout_ == core::Layout::Installed && missing == Missing::ReadsEmpty)
-            return std::nullopt;
-        return std::strerror(errno);
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return std::strerror(error);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    lineCount_ = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    if (!bytes.empty() && bytes.back() != '\n')
-        ++lineCount_;
-    firstLine_ = bytes.substr(0, bytes.find('\n'));
-    if (!firstLine_.empty() && firstLine_.back() == '\r')
-        firstLine_.pop_back();
-    core::TaskFile(path_, layout_).LoadTaskList(list_, *this);
+    // Only an installed copy's per-user file may be missing; required, it may not.
+    const core::Layout layout =
+        missing == Missing::CannotBeRead ? core::Layout::OwnFolder : layout_;
+    outcome_ = core::TaskFileStore(path_, layout).Load(list_);
+    if (!outcome_.fileRead && outcome_.failure)
+        return outcome_.failure->description;
     return std::nullopt;
+}
+
+std::string_view TaskFileReading::firstLine() const {
+    std::string_view line = list_.keptBytes();
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+std::size_t TaskFileReading::lineCount() const {
+    const std::string_view bytes = list_.keptBytes();
+    const auto count = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return count + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+}
+
+void TaskFileReading::ErrorStream::ShowWarning(const std::string& prompt) {
+    err_ << "quibex-tasks: " << prompt << '\n';
+}
+bool TaskFileReading::ErrorStream::AskYesNo(const std::string& prompt) {
+    err_ << "quibex-tasks: " << prompt << " (taken as No)\n";
+    return false;
+}
+void TaskFileReading::ErrorStream::ReportError(const core::Error& error) {
+    err_ << "quibex-tasks: " << error.description << '\n';
+}
+void TaskFileReading::ErrorStream::ShowInformation(const std::string& prompt) {
+    err_ << "quibex-tasks: " << prompt << '\n';
 }
 
 bool ReadForShowing(TaskFileReading& reading, std::ostream& err) {
@@ -90,8 +89,8 @@ bool ReadForShowing(TaskFileReading& reading, std::ostream& err) {
         err << "quibex-tasks: " << reading.path().string()
             << " is not a task file; Quibex reads no entries from it\n";
     // What the program would report at start; the entries read before it are still shown.
-    for (const core::Error& error : reading.errors())
-        err << "quibex-tasks: " << reading.path().string() << ": " << error.description << '\n';
+    if (const auto& failure = reading.outcome().failure)
+        err << "quibex-tasks: " << reading.path().string() << ": " << failure->description << '\n';
     return true;
 }
 

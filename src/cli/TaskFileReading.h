@@ -3,13 +3,13 @@
 #include "Command.h"
 #include "Error.h"
 #include "Notifier.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cli {
 
@@ -22,9 +22,8 @@ bool TakeFlag(Arguments& arguments, std::string_view name);
 bool NothingLeft(const Arguments& arguments, std::string_view command, std::string_view known,
                  std::ostream& err);
 
-// A task file read as the program reads it at start: what LoadTaskList reports is kept here
-// instead of shown in a box.
-class TaskFileReading final : public core::Notifier {
+// A task file read as the program reads it at start: the list and the outcome of the load.
+class TaskFileReading {
 public:
     // The file given with --file, or else the one the program would use.
     TaskFileReading(const CommandContext& context, const std::optional<std::string>& file);
@@ -36,25 +35,33 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     const core::TaskList& list() const { return list_; }
-    // The failures of the load (the list holds the entries read before them).
-    const std::vector<core::Error>& errors() const { return errors_; }
+    // What the load read and where it stopped (the list holds the entries read before).
+    const core::LoadOutcome& outcome() const { return outcome_; }
     // The first line, when the file has one.
-    const std::string& firstLine() const { return firstLine_; }
+    std::string_view firstLine() const;
     // The number of lines, a last line without its end counted too.
-    std::size_t lineCount() const { return lineCount_; }
-
-    void ShowWarning(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    void ReportError(const core::Error& error) override { errors_.push_back(error); }
-    void ShowInformation(const std::string&) override {}
+    std::size_t lineCount() const;
 
 private:
+    // The list's own reports (a full list, which a load into an empty one never meets) go to
+    // the error stream.
+    class ErrorStream final : public core::Notifier {
+    public:
+        explicit ErrorStream(std::ostream& err) : err_(err) {}
+        void ShowWarning(const std::string& prompt) override;
+        bool AskYesNo(const std::string& prompt) override;
+        void ReportError(const core::Error& error) override;
+        void ShowInformation(const std::string& prompt) override;
+
+    private:
+        std::ostream& err_;
+    };
+
     std::filesystem::path path_;
     core::Layout layout_;
-    core::TaskList list_{*this};
-    std::vector<core::Error> errors_;
-    std::string firstLine_;
-    std::size_t lineCount_ = 0;
+    ErrorStream notifier_;
+    core::TaskList list_{notifier_};
+    core::LoadOutcome outcome_;
 };
 
 // Reads the file for a command that shows the list: false (and a message) when it cannot.

@@ -10,15 +10,15 @@ namespace {
 // The lock the program would take: the first private candidate, or our own folder when it is
 // still to be made. Nothing is made here.
 std::string LockPath(const core::FileLocations& files) {
-    std::filesystem::path folder = platform::SingleInstanceLock::LockDirectory(
-        files.lockFolders, platform::SingleInstanceLock::MakeFolder::No);
+    std::filesystem::path folder = instance::SingleInstanceLock::LockDirectory(
+        files.lockFolders, instance::SingleInstanceLock::MakeFolder::No);
     std::error_code error;
     if (folder.empty() && !files.lockFolders.empty() &&
         !std::filesystem::exists(files.lockFolders.back(), error))
         folder = files.lockFolders.back();
     if (folder.empty())
         return "none (no private folder for it)";
-    return (folder / platform::SingleInstanceLock::LockFileName(files.taskFile.parent_path()))
+    return (folder / instance::SingleInstanceLock::LockFileName(files.taskFile.parent_path()))
         .string();
 }
 

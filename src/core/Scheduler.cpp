@@ -297,22 +297,21 @@ void Scheduler::RunNextTaskNow() {
         list_.SetLastRun(*id, DefaultText(clock_.Now()));
         MarkRun(*id);
         entry = list_.find(*id);
-        const std::string type(entry->type);
+        const std::optional<TaskType> type = TaskTypeOf(entry->type);
         const std::string detail(entry->detail);
-        if (type == kProgram) {
+        if (type == TaskType::Program) {
             actions_.StartCommandLine(detail);
-        } else if (type == kMessage) {
+        } else if (type == TaskType::Message) {
             messages_.PostTaskMessage(detail);
-        } else if (type == kKeyboard) {
-            const auto separator = detail.find(kKeyboardSeparator);
-            if (separator == std::string::npos)
+        } else if (type == TaskType::Keyboard) {
+            const auto keyboard = KeyboardDetail::Split(detail);
+            if (!keyboard)
                 throw Error(kInvalidCall, kErrorSource,
                             "The keyboard task has no window title separator");
-            const std::string title = detail.substr(0, separator);
-            actions_.SendKeysToWindow(title != kActiveWindow ? std::optional(title) : std::nullopt,
-                                      detail.substr(separator + 1), KeyboardOutcome(*id));
+            actions_.SendKeysToWindow(keyboard->WindowToActivate(), std::string(keyboard->keys),
+                                      KeyboardOutcome(*id));
         }
-        if (type == kProgram || type == kMessage) {
+        if (type == TaskType::Program || type == TaskType::Message) {
             list_.SetStatus(*id, std::string(kStatusSuccessful));
         }
         nextTask_.reset();

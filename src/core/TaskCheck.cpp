@@ -75,32 +75,40 @@ void CheckTypeAndDetail(const TaskEntry& entry, std::vector<FieldProblem>& probl
     const auto problem = [&](std::string what) {
         problems.push_back({kDetailField, std::move(what)});
     };
-    if (entry.type == kProgram) {
-        if (detail.empty())
-            problem("command line is empty");
-    } else if (entry.type == kMessage) {
-        if (detail.empty())
-            problem("message is empty");
-    } else if (entry.type == kKeyboard) {
-        const auto separator = detail.find(kKeyboardSeparator);
-        if (separator == std::string::npos) {
-            problem("keyboard detail has no separator between the window title and the keys");
-            return;
-        }
-        const std::string_view keys = std::string_view(detail).substr(separator + 1);
-        if (keys.empty())
-            problem("key sequence is empty");
-        if (separator == 0)
-            problem("window title is empty");
-        try {
-            ParseSendKeys(keys);
-        } catch (const Error& error) {
-            problem("key sequence " + Quoted(keys) + " cannot be sent: " + error.description);
-        }
-    } else {
+    const auto type = TaskTypeOf(entry.type);
+    if (!type) {
         problems.push_back({kTypeField, "type " + Quoted(entry.type) +
                                             " is none of Program, Message and Keyboard, so a "
                                             "run does nothing"});
+        return;
+    }
+    switch (*type) {
+    case TaskType::Program:
+        if (detail.empty())
+            problem("command line is empty");
+        break;
+    case TaskType::Message:
+        if (detail.empty())
+            problem("message is empty");
+        break;
+    case TaskType::Keyboard: {
+        const auto keyboard = KeyboardDetail::Split(detail);
+        if (!keyboard) {
+            problem("keyboard detail has no separator between the window title and the keys");
+            return;
+        }
+        if (keyboard->keys.empty())
+            problem("key sequence is empty");
+        if (keyboard->title.empty())
+            problem("window title is empty");
+        try {
+            ParseSendKeys(keyboard->keys);
+        } catch (const Error& error) {
+            problem("key sequence " + Quoted(keyboard->keys) +
+                    " cannot be sent: " + error.description);
+        }
+        break;
+    }
     }
 }
 

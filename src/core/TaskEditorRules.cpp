@@ -62,56 +62,60 @@ void DecodeRunTime(std::string_view runTime, EditorValues& values) {
     values.amPm = runTime.substr(runTime.size() - 2) == "AM" ? 0 : 1;
 }
 
-void DecodeDetail(const EditorTexts& entry, EditorValues& values) {
-    if (entry.type == kProgram) {
-        values.type = TypeOption::Program;
+void DecodeDetail(const TaskTexts& entry, EditorValues& values) {
+    // Any text other than "Program" and "Message" selects the Keyboard option.
+    values.type = TaskTypeOf(entry.type).value_or(TaskType::Keyboard);
+    switch (values.type) {
+    case TaskType::Program:
         values.commandLine = entry.detail;
-        return;
-    }
-    if (entry.type == kMessage) {
-        values.type = TypeOption::Message;
+        break;
+    case TaskType::Message:
         values.message = entry.detail;
-        return;
+        break;
+    case TaskType::Keyboard:
+        if (const auto keyboard = KeyboardDetail::Split(entry.detail)) {
+            values.windowTitle = keyboard->title;
+            values.keys = keyboard->keys;
+        }
+        break;
     }
-    values.type = TypeOption::Keyboard;
-    const auto separator = entry.detail.find(kKeyboardSeparator);
-    if (separator == std::string::npos)
-        return;
-    values.windowTitle = entry.detail.substr(0, separator);
-    values.keys = entry.detail.substr(separator + 1);
 }
 
 void DecodeSchedule(std::string_view schedule, std::string_view runDay, EditorValues& values) {
-    if (schedule == kEvery15Minutes) {
-        values.schedule = ScheduleKind::Every15Minutes;
-    } else if (schedule == kHourly) {
-        values.schedule = ScheduleKind::Hourly;
-    } else if (schedule == kDaily) {
-        values.schedule = ScheduleKind::Daily;
-    } else if (schedule == kWeekly) {
-        values.schedule = ScheduleKind::Weekly;
+    const auto kind = ScheduleKindOf(schedule);
+    if (!kind)
+        return;
+    values.schedule = *kind;
+    switch (*kind) {
+    case ScheduleKind::Every15Minutes:
+    case ScheduleKind::Hourly:
+    case ScheduleKind::Daily:
+        break;
+    case ScheduleKind::Weekly:
         values.weeklyDay = WeekdayIndex(runDay);
-    } else if (schedule == kMonthly) {
-        values.schedule = ScheduleKind::Monthly;
+        break;
+    case ScheduleKind::Monthly:
         if (const auto day = MonthlyRunDayNumber(runDay); day && *day >= 1 && *day <= kDayCount)
             values.monthlyDay = *day - 1;
-    } else if (schedule == kYearly) {
-        values.schedule = ScheduleKind::Yearly;
+        break;
+    case ScheduleKind::Yearly: {
         const auto blank = runDay.find(' ');
         if (blank == std::string_view::npos)
-            return;
+            break;
         values.yearlyMonth = MonthIndex(runDay.substr(0, blank));
         if (const auto day = DayNumber(runDay.substr(blank + 1)))
             values.yearlyDay = *day - 1;
-    } else if (schedule == kEveryWeek) {
-        values.schedule = ScheduleKind::EveryWeek;
+        break;
+    }
+    case ScheduleKind::EveryWeek:
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             values.everyWeekDays[i] = runDay.find(kWeekdayTexts[i]) != std::string_view::npos;
-    } else if (schedule == kEveryMonth) {
-        values.schedule = ScheduleKind::EveryMonth;
+        break;
+    case ScheduleKind::EveryMonth:
         values.everyMonthFirst = runDay.find(kFirstDayToken) != std::string_view::npos;
         values.everyMonthFifteenth = runDay.find(kFifteenthDayToken) != std::string_view::npos;
         values.everyMonthLast = runDay.find(kLastDayToken) != std::string_view::npos;
+        break;
     }
 }
 
@@ -153,7 +157,7 @@ void ClearForNewTask(EditorValues& values) {
     values.windowTitle = kActiveWindow;
 }
 
-void DecodeEntry(const EditorTexts& entry, EditorValues& values) {
+void DecodeEntry(const TaskTexts& entry, EditorValues& values) {
     ClearForNewTask(values);
     values.name = entry.name;
     DecodeDetail(entry, values);
@@ -161,9 +165,9 @@ void DecodeEntry(const EditorTexts& entry, EditorValues& values) {
     DecodeSchedule(entry.schedule, entry.runDay, values);
 }
 
-std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& values,
-                                                        const Clock& clock) {
-    EditorTexts texts;
+std::variant<EditorFailure, TaskTexts> CheckAndEncode(const EditorValues& values,
+                                                      const Clock& clock) {
+    TaskTexts texts;
 
     const auto hour = WholeNumberValue(values.hour);
     if (!hour || *hour < 0 || *hour > 12)
@@ -175,20 +179,13 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
 
     switch (values.schedule) {
     case ScheduleKind::Every15Minutes:
-        texts.schedule = kEvery15Minutes;
-        break;
     case ScheduleKind::Hourly:
-        texts.schedule = kHourly;
-        break;
     case ScheduleKind::Daily:
-        texts.schedule = kDaily;
         break;
     case ScheduleKind::Weekly:
-        texts.schedule = kWeekly;
         texts.runDay = ListText(kWeekdayTexts, values.weeklyDay);
         break;
     case ScheduleKind::Monthly:
-        texts.schedule = kMonthly;
         texts.runDay = DayListText(values.monthlyDay);
         // An empty day would make an entry that names no day at all.
         if (texts.runDay.empty())
@@ -198,14 +195,12 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
         const int year = static_cast<int>(CalendarDateOf(clock.Now()).year());
         if (!DateExists(year, values.yearlyMonth, values.yearlyDay))
             return ScheduleFailure(kInvalidDate, EditorControl::YearlyDay);
-        texts.schedule = kYearly;
         texts.runDay =
             ListText(kMonthTexts, values.yearlyMonth) + " " + DayListText(values.yearlyDay);
         texts.runDay.resize(texts.runDay.size() - 2);
         break;
     }
     case ScheduleKind::EveryWeek:
-        texts.schedule = kEveryWeek;
         for (std::size_t i = 0; i < kWeekdayTexts.size(); ++i)
             if (values.everyWeekDays[i])
                 Join(texts.runDay, kWeekdayTexts[i]);
@@ -214,7 +209,6 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
                                    EditorControl::EveryWeek);
         break;
     case ScheduleKind::EveryMonth:
-        texts.schedule = kEveryMonth;
         if (values.everyMonthFirst)
             Join(texts.runDay, kFirstDayToken);
         if (values.everyMonthFifteenth)
@@ -226,34 +220,33 @@ std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& valu
                                    EditorControl::EveryMonth);
         break;
     }
+    texts.schedule = ScheduleKindText(values.schedule);
 
     if (values.name.empty())
         return DetailsFailure("Please enter a name for this task.", EditorControl::Name);
 
     switch (values.type) {
-    case TypeOption::Program:
+    case TaskType::Program:
         if (values.commandLine.empty())
             return DetailsFailure("Please enter a command line for this task.",
                                   EditorControl::CommandLine);
-        texts.type = kProgram;
         texts.detail = values.commandLine;
         break;
-    case TypeOption::Message:
+    case TaskType::Message:
         if (values.message.empty())
             return DetailsFailure("Please enter a message.", EditorControl::Message);
-        texts.type = kMessage;
         texts.detail = values.message;
         break;
-    case TypeOption::Keyboard:
+    case TaskType::Keyboard:
         if (values.keys.empty())
             return DetailsFailure("Please record a key sequence to send.", EditorControl::Record);
         if (values.windowTitle.empty())
             return DetailsFailure("Please specify a window to send the keys to.",
                                   EditorControl::WindowTitle);
-        texts.type = kKeyboard;
-        texts.detail = values.windowTitle + kKeyboardSeparator + values.keys;
+        texts.detail = KeyboardDetail{values.windowTitle, values.keys}.Joined();
         break;
     }
+    texts.type = TaskTypeText(values.type);
 
     texts.name = values.name;
     return texts;

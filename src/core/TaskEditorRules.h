@@ -13,9 +13,6 @@
 
 namespace core {
 
-// The editor's type options.
-enum class TypeOption { Program, Message, Keyboard };
-
 // The value lists of the editor, filled once and never changed.
 inline constexpr std::array<std::string_view, 2> kAmPmTexts = {"AM", "PM"};
 inline constexpr const auto& kWeekdayTexts = kWeekdayNames;
@@ -29,7 +26,7 @@ std::string DayOrdinal(int day);
 // defaults are the dialog just after it was created.
 struct EditorValues {
     std::string name;
-    TypeOption type = TypeOption::Program;
+    TaskType type = TaskType::Program;
     std::string commandLine;
     std::string message;
     std::string windowTitle = std::string(kActiveWindow);
@@ -49,18 +46,6 @@ struct EditorValues {
     bool everyMonthLast = false;
 
     bool operator==(const EditorValues&) const = default;
-};
-
-// The six texts the editor reads and writes; the list supplies lastRun and status.
-struct EditorTexts {
-    std::string name;
-    std::string schedule;
-    std::string runDay;
-    std::string runTime;
-    std::string type;
-    std::string detail;
-
-    bool operator==(const EditorTexts&) const = default;
 };
 
 enum class EditorPage { TaskDetails = 0, TaskSchedule = 1 };
@@ -96,11 +81,11 @@ void ClearForNewTask(EditorValues& values);
 // without ":" and two characters after it, a Keyboard detail without the separator, a Yearly
 // run day without a blank, a Monthly run day shorter than two characters, a day number outside
 // 1..31, an hour or minute that is not numeric) leaves its controls as they were.
-void DecodeEntry(const EditorTexts& entry, EditorValues& values);
+void DecodeEntry(const TaskTexts& entry, EditorValues& values);
 
 // Check the controls in the fixed order and compose the six texts, exactly as the controls
 // hold them. The Yearly date is checked against the clock's current year.
-std::variant<EditorFailure, EditorTexts> CheckAndEncode(const EditorValues& values,
-                                                        const Clock& clock);
+std::variant<EditorFailure, TaskTexts> CheckAndEncode(const EditorValues& values,
+                                                      const Clock& clock);
 
 } // namespace core

@@ -12,9 +12,10 @@ constexpr std::array<std::string TaskEntry::*, kFieldCount> kFields = {
 } // namespace
 
 TaskEntry TaskView::ToEntry() const {
-    return TaskEntry{std::string(name),    std::string(schedule), std::string(runDay),
-                     std::string(runTime), std::string(type),     std::string(detail),
-                     std::string(lastRun), std::string(status)};
+    return TaskEntry{{std::string(name), std::string(schedule), std::string(runDay),
+                      std::string(runTime), std::string(type), std::string(detail)},
+                     std::string(lastRun),
+                     std::string(status)};
 }
 
 const std::string& FieldAt(const TaskEntry& entry, int field) {
@@ -25,12 +26,17 @@ std::string& FieldAt(TaskEntry& entry, int field) {
 }
 
 int TypeIconIndex(std::string_view type) {
-    if (type == kMessage)
+    const auto known = TaskTypeOf(type);
+    if (!known)
+        return 0;
+    switch (*known) {
+    case TaskType::Message:
         return 1;
-    if (type == kProgram)
+    case TaskType::Program:
         return 2;
-    if (type == kKeyboard)
+    case TaskType::Keyboard:
         return 3;
+    }
     return 0;
 }
 

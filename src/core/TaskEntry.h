@@ -1,6 +1,8 @@
 #pragma once
 
+#include "KeyboardDetail.h"
 #include "ScheduleKind.h"
+#include "TaskType.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -9,15 +11,23 @@
 
 namespace core {
 
-// One task: the eight texts, in the order of the task file and of the list's columns. They are
-// at the same time what the user sees; every part of the system reads and writes them as text.
-struct TaskEntry {
+// The six texts of a task that the user edits, in the order of the task file: what the editor
+// composes and reads back, and what adding or changing an entry takes.
+struct TaskTexts {
     std::string name;
     std::string schedule;
     std::string runDay;
     std::string runTime;
     std::string type;
     std::string detail;
+
+    bool operator==(const TaskTexts&) const = default;
+};
+
+// One task: the eight texts, in the order of the task file and of the list's columns. They are
+// at the same time what the user sees; every part of the system reads and writes them as text.
+// The list supplies the last two.
+struct TaskEntry : TaskTexts {
     std::string lastRun;
     std::string status;
 
@@ -65,21 +75,21 @@ std::string& FieldAt(TaskEntry& entry, int field);
 // Inline, so that a loop over the fields is the fields: the load and the list read through it.
 inline std::string_view& FieldAt(TaskView& entry, int field) {
     switch (field) {
-    case 0:
+    case kNameField:
         return entry.name;
-    case 1:
+    case kScheduleField:
         return entry.schedule;
-    case 2:
+    case kRunDayField:
         return entry.runDay;
-    case 3:
+    case kRunTimeField:
         return entry.runTime;
-    case 4:
+    case kTypeField:
         return entry.type;
-    case 5:
+    case kDetailField:
         return entry.detail;
-    case 6:
+    case kLastRunField:
         return entry.lastRun;
-    case 7:
+    case kStatusField:
         return entry.status;
     default:
         throw std::out_of_range("no such task field");
@@ -89,22 +99,11 @@ inline std::string_view FieldAt(const TaskView& entry, int field) {
     return FieldAt(const_cast<TaskView&>(entry), field);
 }
 
-// The texts of type, compared exactly with case; the schedule's are ScheduleKind's.
-inline constexpr std::string_view kProgram = "Program";
-inline constexpr std::string_view kMessage = "Message";
-inline constexpr std::string_view kKeyboard = "Keyboard";
-
 // The texts of status: a new entry's, and what its last run came to.
 inline constexpr std::string_view kStatusNew = "New";
 inline constexpr std::string_view kStatusSuccessful = "Successful";
 inline constexpr std::string_view kStatusUnsuccessful = "Unsuccessful";
 inline constexpr std::string_view kStatusSkipped = "Skipped";
-
-// A "Keyboard" detail with this title activates no window.
-inline constexpr std::string_view kActiveWindow = "Active Window";
-
-// The separator between the window title and the keys of a "Keyboard" detail.
-inline constexpr char kKeyboardSeparator = '\x01';
 
 // A stable identity for an entry: it survives the deletion of other entries and is never
 // reused, so a reference to a deleted entry reads as none.

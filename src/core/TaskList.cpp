@@ -88,11 +88,8 @@ void TaskList::Append(TaskView entry) {
     SetCurrent(index);
 }
 
-void TaskList::AddTask(std::string name, std::string schedule, std::string runDay,
-                       std::string runTime, std::string type, std::string detail) {
-    InsertTask(TaskEntry{std::move(name), std::move(schedule), std::move(runDay),
-                         std::move(runTime), std::move(type), std::move(detail), "",
-                         std::string(kStatusNew)});
+void TaskList::AddTask(TaskTexts texts) {
+    InsertTask(TaskEntry{std::move(texts), "", std::string(kStatusNew)});
 }
 
 void TaskList::InsertTask(TaskView entry) {
@@ -103,25 +100,17 @@ void TaskList::InsertTask(TaskView entry) {
     }
 }
 
-void TaskList::ChangeTask(std::string name, std::string schedule, std::string runDay,
-                          std::string runTime, std::string type, std::string detail) {
+void TaskList::ChangeTask(TaskTexts changed) {
     const auto index = currentIndex();
     if (!index)
         throw Error(kInvalidCall, kErrorSource, "No task is current, so none can be changed");
     removed_.reset();
     Item& item = items_[*index];
-    if (const int icon = TypeIconIndex(type))
+    if (const int icon = TypeIconIndex(changed.type))
         item.icon = static_cast<std::int8_t>(icon);
-    std::string texts[kFieldCount] = {std::move(name),
-                                      std::move(schedule),
-                                      std::move(runDay),
-                                      std::move(runTime),
-                                      std::move(type),
-                                      std::move(detail),
-                                      "",
-                                      std::string(kStatusNew)};
+    TaskEntry entry{std::move(changed), "", std::string(kStatusNew)};
     for (int field = 0; field < kFieldCount; ++field)
-        SetText(item, field, std::move(texts[field]));
+        SetText(item, field, std::move(FieldAt(entry, field)));
     if (observer_)
         observer_->changed(*index);
 }

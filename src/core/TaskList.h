@@ -42,8 +42,7 @@ public:
 
     // Append an entry with lastRun "" and status "New" and make it current. Failures
     // (a full list) are reported, and nothing already in the list is lost.
-    void AddTask(std::string name, std::string schedule, std::string runDay, std::string runTime,
-                 std::string type, std::string detail);
+    void AddTask(TaskTexts texts);
     // The same with all eight texts as stored. Texts inside the kept bytes are referred to,
     // any other text is copied.
     void InsertTask(TaskView entry);
@@ -57,8 +56,7 @@ public:
     std::optional<std::string_view> keptBlock(std::size_t index) const;
     // Rewrite the current entry's six texts, set lastRun "" and status "New". Throws
     // when there is no current entry.
-    void ChangeTask(std::string name, std::string schedule, std::string runDay, std::string runTime,
-                    std::string type, std::string detail);
+    void ChangeTask(TaskTexts texts);
     std::optional<std::size_t> FirstSelectedEntry() const;
 
     // Room for that many entries (at most the limit), so that a load does not move them.

@@ -4,9 +4,11 @@
 #include "MessageSink.h"
 #include "ProcessLauncher.h"
 #include "TaskActions.h"
+#include "WaylandKeyPath.h"
 
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -14,10 +16,13 @@ class KeyWorker;
 class X11Keyboard;
 
 // The task actions on this desktop: programs started without a shell and kept off the focus (a
-// FocusKeeper watches each start), windows activated and keys typed through X11 on the key
-// worker's thread, each job's keys announced to the keeper as our own input. Keys can reach
-// X11 windows only: the first keyboard job of a run that finds no X display at all says so once
-// in the message center.
+// FocusKeeper watches each start), windows activated and keys typed on the key worker's thread,
+// each job's keys announced to the keeper as our own input. In a Wayland session the first
+// keyboard job chooses the session's Wayland key path (wlroots protocols, or the desktop
+// portal); one title rule serves both worlds: an exact title in X11 (XWayland) or Wayland first,
+// then a title that begins with it, X11 first among equals, and "Active Window" goes the Wayland
+// way. Without a Wayland path keys reach X11 windows only: the first keyboard job of a run that
+// finds no X display at all says so once in the message center.
 class DesktopTaskActions final : public core::TaskActions {
 public:
     explicit DesktopTaskActions(core::MessageSink& messages);
@@ -30,17 +35,25 @@ public:
 
     FocusKeeper& focusKeeper() { return keeper_; }
 
+    // The desktop whose portal serves a Wayland session without the wlroots protocols, from the
+    // items of $XDG_CURRENT_DESKTOP (a colon list such as "ubuntu:GNOME").
+    static PortalDesktop PortalDesktopOf(std::string_view currentDesktop);
+
     // How long the close sequence waits for keys still being typed.
     static constexpr std::chrono::milliseconds kCloseWait{4000};
     static constexpr const char* kNoXDisplayText =
         "Keyboard tasks can type only into X11 windows, and there is no X display.";
 
 private:
+    struct KeyPaths;
+
     core::MessageSink& messages_;
     bool toldNoXDisplay_ = false;
     ProcessLauncher launcher_;
     FocusKeeper keeper_;
     std::shared_ptr<X11Keyboard> keyboard_;
+    // Used on the worker's thread only.
+    std::shared_ptr<KeyPaths> paths_;
     // Last: its thread ends before the keeper it announces our keys to.
     std::unique_ptr<KeyWorker> worker_;
 };

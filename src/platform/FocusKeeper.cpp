@@ -23,6 +23,9 @@ constexpr auto kPollInterval = 50ms;
 // Our reading of the idle time lags the server's a little (more on a busy machine); input this
 // close to the last input before the watch or to keys of ours counts as not the user's.
 constexpr auto kInputTolerance = 100ms;
+// Input after a give-back but before the focus was seen where it put it (at most this long after
+// it) may have reached the window manager before our request did.
+constexpr auto kCrossingTime = 1000ms;
 // The pager's source indication: a request on the user's behalf, not an application's.
 constexpr std::uint32_t kSourcePager = 2;
 
@@ -113,18 +116,20 @@ struct FocusKeeper::Connection {
                            std::size_t(xcb_get_property_value_length(reply.get())));
     }
 
-    bool ManagerActivatesWindows() const {
+    FocusMover Mover() const {
         const auto reply = Property(root, netSupported, XCB_ATOM_ATOM, 4096);
         if (!reply || reply->format != 32)
-            return false;
+            return FocusMover::Ourselves;
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / 4;
-        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count;
+        return std::find(atoms, atoms + count, netActiveWindow) != atoms + count
+                   ? FocusMover::WindowManager
+                   : FocusMover::Ourselves;
     }
 
     // The client window that has the focus, or 0.
-    xcb_window_t ActiveClient(bool managed) const {
-        if (managed)
+    xcb_window_t ActiveClient(FocusMover mover) const {
+        if (mover == FocusMover::WindowManager)
             return Cardinal(root, netActiveWindow, XCB_ATOM_WINDOW).value_or(0);
         const ReplyPtr<xcb_get_input_focus_reply_t> focus(
             xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
@@ -167,8 +172,8 @@ struct FocusKeeper::Connection {
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    void GiveFocus(xcb_window_t to, xcb_window_t from, bool managed) const {
-        if (managed) {
+    void GiveFocus(xcb_window_t to, xcb_window_t from, FocusMover mover) const {
+        if (mover == FocusMover::WindowManager) {
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
@@ -185,6 +190,27 @@ struct FocusKeeper::Connection {
             xcb_set_input_focus(xcb, XCB_INPUT_FOCUS_PARENT, to, XCB_CURRENT_TIME);
         }
         xcb_flush(xcb);
+    }
+
+    // The managed client window whose frame is under the pointer, or 0.
+    xcb_window_t ClientUnderPointer(const std::vector<xcb_window_t>& clients) const {
+        const ReplyPtr<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr));
+        if (!pointer || pointer->child == XCB_NONE)
+            return 0;
+        for (const xcb_window_t client : clients) {
+            xcb_window_t window = client;
+            for (int depth = 0; depth < 16 && window != root; ++depth) {
+                if (window == pointer->child)
+                    return client;
+                const ReplyPtr<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr));
+                if (!tree)
+                    break;
+                window = tree->parent;
+            }
+        }
+        return 0;
     }
 
     // When the user last pressed, clicked or moved, on our clock.
@@ -233,11 +259,10 @@ void FocusKeeper::Watch(const StartedProgram& program) {
             this, [this, program] { End(program, Outcome::NoDisplay); }, Qt::QueuedConnection);
         return;
     }
-    const bool managed = connection_->ManagerActivatesWindows();
     const auto now = std::chrono::steady_clock::now();
     Watched watch;
     watch.program = program;
-    watch.previous = connection_->ActiveClient(managed);
+    watch.previous = connection_->ActiveClient(connection_->Mover());
     watch.start = now;
     watch.inputBefore = connection_->LastInput();
     watch.end = now + watchTime_;
@@ -258,8 +283,8 @@ void FocusKeeper::Poll() {
             ended.emplace_back(watch.program, Outcome::NoDisplay);
         watches_.clear();
     }
-    const bool managed = !watches_.empty() && connection_->ManagerActivatesWindows();
-    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(managed);
+    const FocusMover mover = watches_.empty() ? FocusMover::Ourselves : connection_->Mover();
+    const xcb_window_t active = watches_.empty() ? 0 : connection_->ActiveClient(mover);
     const auto lastInput = watches_.empty() ? std::nullopt : connection_->LastInput();
     const std::vector<xcb_window_t> managedWindows =
         watches_.empty() ? std::vector<xcb_window_t>() : connection_->ManagedWindows();
@@ -268,11 +293,12 @@ void FocusKeeper::Poll() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = watches_.begin(); it != watches_.end();) {
         Watched& watch = *it;
-        // Without the idle time the user's input cannot be told from none: leave the focus.
-        const bool userActed = !lastInput || !watch.inputBefore ||
-                               (*lastInput > *watch.inputBefore + kInputTolerance &&
-                                *lastInput > ownInput + kInputTolerance);
-        if (userActed) {
+        if (watch.gaveBack && !watch.settledAt && active == watch.previous)
+            watch.settledAt = now;
+        if (UserActed(watch, lastInput, ownInput)) {
+            if (watch.gaveBack && lastInput && *lastInput + kInputTolerance >= watch.gaveBackAt &&
+                *lastInput <= watch.settledAt.value_or(watch.gaveBackAt + kCrossingTime))
+                UndoGiveBack(watch, mover);
             ended.emplace_back(watch.program, Outcome::UserActed);
             it = watches_.erase(it);
             continue;
@@ -280,8 +306,18 @@ void FocusKeeper::Poll() {
         if (active != 0 && watch.previous != 0 && active != watch.previous &&
             connection_->BelongsTo(active, watch.program) &&
             connection_->Viewable(watch.previous)) {
-            connection_->GiveFocus(watch.previous, active, managed);
+            // The user may have acted since the idle time was read above.
+            const auto inputNow = connection_->LastInput();
+            if (UserActed(watch, inputNow, ownInput)) {
+                ended.emplace_back(watch.program, Outcome::UserActed);
+                it = watches_.erase(it);
+                continue;
+            }
+            watch.gaveBackAt = std::chrono::steady_clock::now();
+            connection_->GiveFocus(watch.previous, active, mover);
             watch.gaveBack = true;
+            watch.takenFrom = active;
+            watch.settledAt.reset();
         }
         if (!watch.windowSeen) {
             for (const xcb_window_t window : managedWindows) {
@@ -308,6 +344,25 @@ void FocusKeeper::Poll() {
         poll_.stop();
     for (const auto& [program, outcome] : ended)
         End(program, outcome);
+}
+
+bool FocusKeeper::UserActed(const Watched& watch,
+                            std::optional<std::chrono::steady_clock::time_point> lastInput,
+                            std::chrono::steady_clock::time_point ownInput) const {
+    // Without the idle time the user's input cannot be told from none: leave the focus.
+    return !lastInput || !watch.inputBefore ||
+           (*lastInput > *watch.inputBefore + kInputTolerance &&
+            *lastInput > ownInput + kInputTolerance);
+}
+
+void FocusKeeper::UndoGiveBack(const Watched& watch, FocusMover mover) {
+    // A click chose the window under the pointer; other input, the window that was left.
+    xcb_window_t chosen = connection_->ClientUnderPointer(connection_->ManagedWindows());
+    if (chosen == 0)
+        chosen = watch.takenFrom;
+    if (chosen == 0 || chosen == watch.previous || !connection_->Viewable(chosen))
+        return;
+    connection_->GiveFocus(chosen, watch.previous, mover);
 }
 
 void FocusKeeper::End(const StartedProgram& program, Outcome outcome) {

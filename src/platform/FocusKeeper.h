@@ -21,8 +21,10 @@ namespace platform {
 // session (or with its startup identity) becomes active, gives the focus back to the window that
 // had it. It never does so once the user has pressed a key or a button or moved the pointer
 // since the start: the X server's idle time tells that apart from the keys we type ourselves,
-// which the key sender announces through NoteOwnInput. Everything runs in the event loop on a
-// timer; nothing waits.
+// which the key sender announces through NoteOwnInput. The input is looked at again right before
+// each give-back, and a give-back that crossed the user's input all the same (a click the window
+// manager handled before our request) is undone: the window the user clicked gets the focus.
+// Everything runs in the event loop on a timer; nothing waits.
 class FocusKeeper : public QObject {
     Q_OBJECT
 public:
@@ -59,12 +61,27 @@ private:
         std::chrono::steady_clock::time_point start;
         std::optional<std::chrono::steady_clock::time_point> inputBefore;
         bool gaveBack = false;
+        // The last give-back: the window it took the focus from, and when the user's input was
+        // last seen to be none right before it.
+        std::uint32_t takenFrom = 0;
+        std::chrono::steady_clock::time_point gaveBackAt;
+        // When the focus was first seen where the give-back put it: input after that came after
+        // the window manager had done it, and its own focus change stands.
+        std::optional<std::chrono::steady_clock::time_point> settledAt;
         bool windowSeen = false;
         std::chrono::steady_clock::time_point end;
         std::vector<std::uint32_t> looked; // managed windows already looked at
     };
 
+    // Who moves the focus: the window manager, when it takes activation requests, else we do.
+    enum class FocusMover { WindowManager, Ourselves };
+
     void Poll();
+    bool UserActed(const Watched& watch,
+                   std::optional<std::chrono::steady_clock::time_point> lastInput,
+                   std::chrono::steady_clock::time_point ownInput) const;
+    // A give-back that crossed the user's input: the window the user chose gets the focus again.
+    void UndoGiveBack(const Watched& watch, FocusMover mover);
     void End(const StartedProgram& program, Outcome outcome);
 
     std::chrono::milliseconds watchTime_;

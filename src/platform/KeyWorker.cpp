@@ -6,7 +6,7 @@
 
 namespace platform {
 
-KeyWorker::KeyWorker() {
+KeyWorker::KeyWorker(std::function<void()> whenIdle) : whenIdle_(std::move(whenIdle)) {
     // Every thread here uses Xlib on its own connection; libX11 1.8 makes itself thread-safe at
     // load already, older ones need this before a second thread calls in.
     XInitThreads();
@@ -55,13 +55,25 @@ void KeyWorker::Run(std::stop_token quit) {
         } catch (const std::exception& error) {
             failure = core::Error(core::kInvalidCall, core::kErrorSource, error.what());
         }
+        bool idle = false;
         {
             const std::lock_guard lock(mutex_);
             outcomes_.push_back({std::move(pending.done), std::move(failure)});
+            idle = waiting_.empty();
+            // Still running while the idle work runs, so that Finish waits for it.
+            running_ = idle && whenIdle_;
+        }
+        QMetaObject::invokeMethod(this, &KeyWorker::Deliver, Qt::QueuedConnection);
+        if (idle && whenIdle_) {
+            try {
+                whenIdle_();
+            } catch (const std::exception&) {
+                // Idle work is tidying; a failure of it belongs to no job.
+            }
+            const std::lock_guard lock(mutex_);
             running_ = false;
         }
         changed_.notify_all();
-        QMetaObject::invokeMethod(this, &KeyWorker::Deliver, Qt::QueuedConnection);
     }
 }
 

@@ -25,7 +25,8 @@ public:
     using Job = std::function<void(std::stop_token stop)>;
     using Done = std::function<void(const std::optional<core::Error>& failure)>;
 
-    KeyWorker();
+    // whenIdle runs on the worker's thread each time a job has ended and none waits.
+    explicit KeyWorker(std::function<void()> whenIdle = {});
     // Stops the running job and those waiting, and drops their outcomes.
     ~KeyWorker() override;
 
@@ -61,6 +62,7 @@ private:
     bool running_ = false;
     // Stops the jobs that run or wait now; a fresh one follows each Finish.
     std::stop_source stopJobs_;
+    const std::function<void()> whenIdle_;
     std::jthread thread_;
 };
 

@@ -15,6 +15,24 @@ void X11Keyboard::ActivateWindow(const std::string& title, std::stop_token stop)
     ActivateWindowByTitle(connection, title, stop);
 }
 
+X11Keyboard::TitleMatch X11Keyboard::FindTitle(const std::string& title) {
+    using Match = TitleMatch;
+    try {
+        ErrorTrap trap;
+        const Connection connection(displayName_);
+        Display* display = connection.get();
+        const Atoms atoms(display);
+        const auto clients = ClientWindows(display, atoms, connection.root(),
+                                           FindWindowManager(display, atoms, connection.root()));
+        const auto found = FindWindowByTitle(display, atoms, clients, title);
+        if (!found)
+            return Match::Nothing;
+        return TitleOf(display, atoms, *found) == title ? Match::Exact : Match::BeginsWith;
+    } catch (const core::Error&) {
+        return Match::Nothing;
+    }
+}
+
 void X11Keyboard::RequireFocusedClient() {
     ErrorTrap trap;
     const Connection connection(displayName_);

@@ -29,6 +29,11 @@ public:
     // keyboard focus is really there; fails when no window matches or the focus never moves.
     void ActivateWindow(const std::string& title, std::stop_token stop = {});
 
+    // How well a top-level window's title matches, as ActivateWindow matches it; Nothing also
+    // when there is no X display. (Xlib's None macro keeps the Wayland path's enum out of here.)
+    enum class TitleMatch { Nothing, BeginsWith, Exact };
+    TitleMatch FindTitle(const std::string& title);
+
     // Fails unless the keys typed now would reach an application's window: the focus on a
     // client window (or on a window inside one), or, with the focus following the pointer, a
     // client window under the pointer.

@@ -1,7 +1,9 @@
 #include "X11Typist.h"
 
+#include "KeyboardFailures.h"
 #include "SendKeys.h"
 #include "X11ReceiverPing.h"
+#include "X11Windows.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -23,6 +25,10 @@ using namespace std::chrono_literals;
 // Clients fetch a changed keymap when they are told of the change; a key typed on a freshly
 // bound keycode, or a binding undone, before they have done so gives them the wrong key.
 constexpr auto kMappingSettle = 50ms;
+
+// Between two batches of this many strokes the typing makes sure that the window it types into
+// still has the focus: keys typed after it lost it would go to another window.
+constexpr std::size_t kStrokesPerFocusCheck = 32;
 
 struct KeyboardDeleter {
     void operator()(XkbDescPtr keyboard) const { XkbFreeKeyboard(keyboard, 0, True); }
@@ -136,6 +142,8 @@ public:
 
     void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
         stop_ = stop;
+        total_ = strokes.size();
+        target_ = FocusedTopLevel(connection_);
         // A sequence that presses Caps Lock itself means to change the lock: leave it alone.
         const bool pressesCapsLock =
             std::any_of(strokes.begin(), strokes.end(),
@@ -335,9 +343,21 @@ private:
     void TypeSegment(const std::vector<PlannedStroke>& segment,
                      const std::vector<std::pair<KeySym, KeyCode>>& bindings) {
         SpareBindings bound(*this, bindings);
-        for (const PlannedStroke& stroke : segment)
+        for (const PlannedStroke& stroke : segment) {
+            if (typed_ > 0 && typed_ % kStrokesPerFocusCheck == 0)
+                FailIfFocusLost();
             Press(stroke);
+            ++typed_;
+        }
         connection_.Check("Typing keys");
+    }
+
+    // The server has handled every stroke so far when the focus is looked at: those went to the
+    // target while it held the focus, or the check fails.
+    void FailIfFocusLost() {
+        XSync(display(), False);
+        if (FocusedTopLevel(connection_) != target_)
+            FailInvalidCall(core::LostFocusReason(typed_, total_));
     }
 
     void Press(const PlannedStroke& stroke) {
@@ -368,6 +388,10 @@ private:
     int group_ = 0;
     bool capsLocked_ = false;
     std::stop_token stop_;
+    // The top-level window that had the focus when typing began, and how far it got.
+    Window target_ = None;
+    std::size_t typed_ = 0;
+    std::size_t total_ = 0;
     std::vector<KeyCode> spareCodes_;
     std::map<KeySym, std::optional<KeyPosition>> found_;
     KeyCode shift_ = 0;

@@ -189,24 +189,30 @@ bool HasFocus(Display* display, Window target) {
     return false;
 }
 
-bool FocusIsOnClient(const Connection& connection) {
+Window FocusedTopLevel(const Connection& connection) {
     Display* display = connection.get();
     const Window root = connection.root();
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     if (focus == None)
-        return false;
+        return None;
     if (focus == PointerRoot || focus == root) {
         Window pointerRoot = None;
         Window child = None;
         int rootX = 0, rootY = 0, x = 0, y = 0;
         unsigned int buttons = 0;
         if (!XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &buttons))
-            return false; // the pointer is on another screen
+            return None; // the pointer is on another screen
         focus = child;
     }
-    const Window top = TopLevelOf(display, root, focus);
+    return TopLevelOf(display, root, focus);
+}
+
+bool FocusIsOnClient(const Connection& connection) {
+    Display* display = connection.get();
+    const Window root = connection.root();
+    const Window top = FocusedTopLevel(connection);
     if (top == None)
         return false;
     const Atoms atoms(display);

@@ -62,6 +62,10 @@ std::optional<Window> FindWindowByTitle(Display* display, const Atoms& atoms,
 // Whether the keyboard focus is on the window or inside it (some toolkits focus a child).
 bool HasFocus(Display* display, Window target);
 
+// The top-level window that keys typed now would reach (the focus window's, or with PointerRoot
+// or the root focused the one under the pointer), or None.
+Window FocusedTopLevel(const Connection& connection);
+
 // Whether keys typed now would reach an application's window: the focus window's top-level
 // window holds a client window. With the focus None they reach nothing; with PointerRoot (or the
 // root) they go to the window under the pointer. A window manager's own focus holder counts as

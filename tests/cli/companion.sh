@@ -3,14 +3,7 @@
 # it finds the task file beside quibex, turns start at login on and off with an entry that
 # validates and starts that very program, and refuses what it does not know.
 # Usage: companion.sh path/to/quibex-tasks path/to/quibex
-set -u
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/prologue.sh"
 folder="$work/my tools \$HOME 100%"
 mkdir -p "$folder" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -46,5 +39,4 @@ done
 "$tasks" --help | grep -q '^  autostart on|off|status' || fail "--help does not list autostart"
 [ -e "$folder/quibex.task" ] && fail "quibex-tasks wrote a task file"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "quibex-tasks: passed"
+finish quibex-tasks

@@ -3,16 +3,9 @@
 # of the scheduler's quiet day in the order it makes them, and every problem of a damaged file
 # with its line. None of it writes a file.
 # Usage: task-file-commands.sh path/to/quibex-tasks path/to/tests/data
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 tasks=$1
 data=$2
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset DISPLAY WAYLAND_DISPLAY
 start="12/14/2026 8:00:01 AM"
@@ -60,7 +53,8 @@ assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd \ufffd\ufffd \u
 assert entry["detail"] == "Editor \u2014 1\x01^s", entry["detail"]
 assert entry["next_run"] == "12/14/2026 9:05:00 AM", entry
 PY
-"$tasks" list --json --file /dev/null --at "$start" 2>/dev/null | python3 -c 'import json,sys; assert json.load(sys.stdin) == []' ||
+: >"$work/empty"
+"$tasks" list --json --file "$work/empty" --at "$start" 2>/dev/null | python3 -c 'import json,sys; assert json.load(sys.stdin) == []' ||
   fail "an empty file is not an empty array"
 
 # The quiet day of the scheduler tests: the runs it makes from 8:00 on, in its order.
@@ -127,7 +121,6 @@ for command in list next check where autostart; do
   "$tasks" $command --help | grep -q "^Usage: quibex-tasks $command" || fail "$command --help"
   [ "$("$tasks" $command --version)" = "quibex-tasks 1.0" ] || fail "$command --version"
 done
-[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\)')" ] && fail "files were written: $(ls -A "$work")"
+[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\)')" ] && fail "files were written: $(ls -A "$work")"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "quibex-tasks list, next, check: passed"
+finish "quibex-tasks list, next, check"

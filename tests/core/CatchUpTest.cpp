@@ -6,9 +6,7 @@
 #include "DateTime.h"
 #include "DueEvaluation.h"
 #include "Scheduler.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::FakeAskBeforeRun;
 using testing_support::FakeClock;
-using testing_support::FakeNotifier;
 using testing_support::FakeTaskActions;
 using testing_support::FakeTimer;
 
@@ -50,24 +47,14 @@ struct CountingPump final : core::EventPump {
 // Monday 10:00.
 const core::Moment kStart = core::MakeMoment(2026, 12, 14, 10, 0, 0);
 
-struct Harness {
-    explicit Harness(bool askFirst = false) : ask(askFirst) { scheduler.setEventPump(&pump); }
-    void Start() {
-        scheduler.SetRefTimeNow();
-        scheduler.Reset();
-        clock.Advance(1s);
-        scheduler.Tick();
+struct Harness : testing_support::SchedulerHarnessWith<RunLog> {
+    explicit Harness(bool askFirst = false) : SchedulerHarnessWith(kStart) {
+        ask.checked = askFirst;
+        scheduler.setEventPump(&pump);
     }
 
-    FakeNotifier notifier;
-    core::TaskList list{notifier};
-    FakeClock clock{kStart};
-    FakeTimer timer;
-    FakeTaskActions actions;
-    RunLog runs;
-    FakeAskBeforeRun ask;
+    RunLog& runs = messages;
     CountingPump pump;
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, runs, ask};
 };
 
 // The loop as written out: a full pass with the plain judging after every run.
@@ -104,7 +91,7 @@ TEST(CatchUp, AFullListOfDueTasksRunsEachOnceInListOrder) {
     for (std::size_t i = 0; i < count; ++i)
         h.list.InsertTask({"Task " + std::to_string(i), "Daily", "", "8:00AM", "Message",
                            std::to_string(i), "", "New"});
-    h.Start();
+    h.StartAndTick();
     ASSERT_EQ(h.runs.posted.size(), count);
     for (std::size_t i = 0; i < count; ++i) {
         ASSERT_EQ(h.runs.posted[i], std::to_string(i));
@@ -157,7 +144,7 @@ TEST(CatchUp, RunsWhatThePlainLoopRunsInItsOrder) {
             if (secondPasses(runs))
                 h.clock.Advance(1s);
         };
-        h.Start();
+        h.StartAndTick();
         ASSERT_EQ(h.runs.posted, expected) << "round " << round;
         runs += expected.size();
     }
@@ -170,7 +157,7 @@ TEST(CatchUp, AStopBetweenRunsEndsTheLoopAndKeepsTheUsersChoice) {
         h.list.InsertTask(
             {"Task " + std::to_string(i), "Daily", "", "8:00AM", "Message", "m", "", "New"});
     h.ask.checked = true;
-    h.Start(); // the first tick asks for each expired task
+    h.StartAndTick(); // the first tick asks for each expired task
     ASSERT_EQ(h.runs.posted.size(), 100u);
 
     // All ran yesterday: once the first has run after its question, the rest follow without

@@ -4,9 +4,7 @@
 // a suspend's due tasks are found at the first tick after it.
 #include "DateTime.h"
 #include "Scheduler.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::FakeAskBeforeRun;
 using testing_support::FakeClock;
-using testing_support::FakeNotifier;
-using testing_support::FakeTaskActions;
-using testing_support::FakeTimer;
 
 core::Moment At(int year, int month, int day, int hour, int minute, int second = 0) {
     return core::MakeMoment(year, month, day, hour, minute, second);
@@ -61,21 +55,15 @@ void PrintTo(const Change& change, std::ostream* out) {
     *out << change.name;
 }
 
-class ClockJump : public testing::TestWithParam<Change> {
+class ClockJump : public testing::TestWithParam<Change>,
+                  protected testing_support::SchedulerHarnessWith<RunClock> {
 protected:
     ClockJump() {
-        clock.Attach(timer);
-        timer.onTick = [this] { scheduler.Tick(); };
+        ask.checked = false;
+        TickWithTheClock();
     }
 
-    FakeNotifier notifier;
-    core::TaskList list{notifier};
-    FakeClock clock;
-    FakeTimer timer;
-    FakeTaskActions actions;
-    RunClock log{clock};
-    FakeAskBeforeRun ask{false};
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, log, ask};
+    RunClock& log = messages;
 };
 
 std::vector<std::string> Walls(const std::vector<RunMoment>& runs) {

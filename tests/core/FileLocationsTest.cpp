@@ -1,6 +1,7 @@
 #include "FileLocations.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "support/FakeNotifier.h"
+#include "support/ShownReports.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using core::Layout;
 using testing_support::FakeNotifier;
+using testing_support::LoadShown;
+using testing_support::SaveShown;
 
 // A file system that holds exactly the files named.
 core::FileTest Holding(std::set<fs::path> files) {
@@ -164,20 +167,20 @@ mode_t ModeOf(const fs::path& path) {
 TEST_F(PerUserTaskFile, AMissingFileIsAFirstStartThatMakesAPrivateFolderAtTheSave) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_, Layout::Installed);
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(path_, Layout::Installed);
+    LoadShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_EQ(list.size(), 0u);
     EXPECT_FALSE(fs::exists(path_.parent_path())) << "nothing is made before the save";
 
-    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "/bin/true");
-    file.SaveTaskList(list, notifier);
+    list.AddTask({"Backup", "Daily", "", "11:30PM", "Program", "/bin/true"});
+    SaveShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     for (const fs::path& folder : {home_ / ".local", home_ / ".local/share", path_.parent_path()})
         EXPECT_EQ(ModeOf(folder), 0700u) << folder;
 
     core::TaskList again(notifier);
-    core::TaskFile(path_, Layout::Installed).LoadTaskList(again, notifier);
+    LoadShown(core::TaskFileStore(path_, Layout::Installed), again, notifier);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again.at(0).name, "Backup");
 }
@@ -187,7 +190,7 @@ TEST_F(PerUserTaskFile, AnExistingFolderKeepsItsMode) {
     ::chmod(path_.parent_path().c_str(), 0750);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile(path_, Layout::Installed).SaveTaskList(list, notifier);
+    SaveShown(core::TaskFileStore(path_, Layout::Installed), list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_EQ(ModeOf(path_.parent_path()), 0750u);
 }
@@ -198,7 +201,7 @@ TEST_F(PerUserTaskFile, AnyOtherReadFailureIsReported) {
     const auto expectReport = [&](const char* what) {
         FakeNotifier notifier;
         core::TaskList list(notifier);
-        core::TaskFile(path_, Layout::Installed).LoadTaskList(list, notifier);
+        LoadShown(core::TaskFileStore(path_, Layout::Installed), list, notifier);
         ASSERT_EQ(notifier.boxes.size(), 2u) << what;
         EXPECT_EQ(notifier.boxes[1].text, core::kReadWarning) << what;
     };
@@ -212,7 +215,7 @@ TEST_F(PerUserTaskFile, AnyOtherReadFailureIsReported) {
 TEST_F(PerUserTaskFile, ACopyInItsOwnFolderStillReportsAMissingFile) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile(home_ / core::kTaskFileName, Layout::OwnFolder).LoadTaskList(list, notifier);
+    LoadShown(core::TaskFileStore(home_ / core::kTaskFileName, Layout::OwnFolder), list, notifier);
     ASSERT_EQ(notifier.boxes.size(), 2u);
     EXPECT_NE(notifier.boxes[0].text.find("53"), std::string::npos) << notifier.boxes[0].text;
     EXPECT_EQ(notifier.boxes[1].text, core::kReadWarning);

@@ -108,8 +108,7 @@ TEST(JudgingCache, OverTheListGivesWhatThePlainJudgingGives) {
                 break;
             case 1:
                 list.SetCurrent(index);
-                list.ChangeTask(other.name, other.schedule, other.runDay, other.runTime, other.type,
-                                other.detail);
+                list.ChangeTask(other);
                 break;
             case 2:
                 list.Remove(index);

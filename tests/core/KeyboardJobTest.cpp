@@ -2,9 +2,7 @@
 // back, in the order handed over, and dropped for entries deleted meanwhile.
 #include "DateTime.h"
 #include "Scheduler.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +11,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::FakeAskBeforeRun;
-using testing_support::FakeClock;
-using testing_support::FakeMessageSink;
-using testing_support::FakeNotifier;
-using testing_support::FakeTaskActions;
-using testing_support::FakeTimer;
 
 const std::string kSep(1, core::kKeyboardSeparator);
 
@@ -34,32 +26,18 @@ struct ChangeCounter final : core::TaskListObserver {
 };
 
 // 2026-12-14 10:00, both tasks expired at 9:00 and 9:30, nothing asked.
-class KeyboardJobTest : public testing::Test {
+class KeyboardJobTest : public testing::Test, protected testing_support::SchedulerHarness {
 protected:
-    KeyboardJobTest() {
+    KeyboardJobTest() : SchedulerHarness(core::MakeMoment(2026, 12, 14, 10, 0, 0)) {
+        ask.checked = false;
         actions.holdKeyboardJobs = true;
         list.setObserver(&observer);
         list.InsertTask(KeyboardTask("first", "9:00AM", "Editor", "one"));
         list.InsertTask(KeyboardTask("second", "9:30AM", "Active Window", "two"));
     }
-    void StartAndTick() {
-        scheduler->SetRefTimeNow();
-        scheduler->Reset();
-        clock.Advance(1s);
-        scheduler->Tick();
-    }
     core::TaskEntry Entry(std::size_t i) const { return list.at(i).ToEntry(); }
 
-    FakeNotifier notifier;
-    core::TaskList list{notifier};
     ChangeCounter observer;
-    FakeClock clock{core::MakeMoment(2026, 12, 14, 10, 0, 0)};
-    FakeTimer timer;
-    FakeTaskActions actions;
-    FakeMessageSink messages;
-    FakeAskBeforeRun ask{false};
-    std::unique_ptr<core::Scheduler> scheduler =
-        std::make_unique<core::Scheduler>(list, clock, timer, notifier, actions, messages, ask);
 };
 
 TEST_F(KeyboardJobTest, TheLastRunIsWrittenAtOnceAndTheStatusWhenTheJobReportsBack) {
@@ -133,7 +111,7 @@ TEST_F(KeyboardJobTest, AJobWhoseEntryWasDeletedIsFinishedAndItsResultDropped) {
     actions.failures["Editor"] = 70; // would be reported, were the entry still there
     StartAndTick();
     list.SetCurrent(0);
-    scheduler->OnDeleteTask();
+    scheduler.OnDeleteTask();
     ASSERT_EQ(list.size(), 1u);
     observer.changes.clear();
     actions.FinishKeyboardJobs();
@@ -147,7 +125,7 @@ TEST_F(KeyboardJobTest, AJobWhoseEntryWasDeletedIsFinishedAndItsResultDropped) {
 
 TEST_F(KeyboardJobTest, AnOutcomeThatComesBackAfterTheSchedulerIsGoneIsDropped) {
     StartAndTick();
-    scheduler.reset();
+    DestroyScheduler();
     actions.FinishKeyboardJobs();
     EXPECT_EQ(Entry(0).status, "New");
     EXPECT_EQ(Entry(1).status, "New");

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,8 @@ TEST(NextRunRandom, AgreesWithBruteForceOnThousandsOfEntries) {
 // A day of ticks on a fake clock: the runs the scheduler makes, in order, with their moments.
 class SchedulerDay : public testing::Test {
 protected:
+    SchedulerDay() { harness.ask.checked = false; }
+
     struct Run {
         std::size_t index;
         Moment at;
@@ -414,15 +417,13 @@ protected:
         EXPECT_EQ(listed, played);
     }
 
-    testing_support::FakeNotifier notifier;
-    core::TaskList list{notifier};
-    core::TaskList atStart{notifier};
-    testing_support::FakeClock clock;
-    testing_support::FakeTimer timer;
-    testing_support::FakeTaskActions actions;
-    RunRecorder recorder{clock};
-    testing_support::FakeAskBeforeRun ask{false};
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, recorder, ask};
+    testing_support::SchedulerHarnessWith<RunRecorder> harness;
+    core::TaskList& list = harness.list;
+    core::TaskList atStart{harness.notifier};
+    testing_support::FakeClock& clock = harness.clock;
+    testing_support::FakeTimer& timer = harness.timer;
+    RunRecorder& recorder = harness.messages;
+    core::Scheduler& scheduler = harness.scheduler;
 };
 
 TEST_F(SchedulerDay, UpcomingRunsAreTheRunsOfABusyDay) {

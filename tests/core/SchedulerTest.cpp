@@ -1,8 +1,6 @@
 #include "Scheduler.h"
 #include "DateTime.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +10,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::FakeAskBeforeRun;
-using testing_support::FakeClock;
-using testing_support::FakeMessageSink;
 using testing_support::FakeNotifier;
-using testing_support::FakeTaskActions;
 using testing_support::FakeTimer;
 using Box = FakeNotifier::Box;
 
@@ -32,17 +26,10 @@ core::TaskEntry Task(std::string name, std::string schedule, std::string runTime
 }
 
 // 2026-12-14 is a Monday.
-class SchedulerTest : public testing::Test {
+class SchedulerTest : public testing::Test, protected testing_support::SchedulerHarness {
 protected:
-    SchedulerTest() : clock(At(2026, 12, 14, 10, 0, 0)) {
-        clock.Attach(timer);
-        timer.onTick = [this] { scheduler.Tick(); };
-    }
+    SchedulerTest() : SchedulerHarness(At(2026, 12, 14, 10, 0, 0)) { TickWithTheClock(); }
 
-    void Start() {
-        scheduler.SetRefTimeNow();
-        scheduler.Reset();
-    }
     // Time passes until the timer's next tick.
     void TickAfterInterval() { clock.FastForwardBy(std::chrono::seconds(timer.interval / 1000)); }
     // Time passes until the clock reaches the moment, the timer ticking on the way.
@@ -59,15 +46,6 @@ protected:
                              [](const Box& box) { return box.kind == Box::Error; });
     }
     core::TaskEntry Entry(std::size_t i) const { return list.at(i).ToEntry(); }
-
-    FakeNotifier notifier;
-    core::TaskList list{notifier};
-    FakeClock clock;
-    FakeTimer timer;
-    FakeTaskActions actions;
-    FakeMessageSink messages;
-    FakeAskBeforeRun ask;
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
 };
 
 std::string Question(const std::string& name) {
@@ -134,7 +112,7 @@ TEST_P(SchedulerWeighingTest, PicksTheNearerAndRunsItWhenItIsDue) {
     list.InsertTask(Task("kept", "Daily", c.keptRunTime, "Message", "kept"));
     scheduler.DoFullReordering();
     clock.SetNow(c.addedAt);
-    list.AddTask("added", "Daily", "", c.addedRunTime, "Message", "added");
+    list.AddTask({"added", "Daily", "", c.addedRunTime, "Message", "added"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(c.addedWins ? 1 : 0));
     EXPECT_EQ(scheduler.secondsToRun(), c.wait);
@@ -168,11 +146,11 @@ TEST_F(SchedulerTest, ChangingTheNextTaskOrAddingOneOfItsNameMakesAFullPass) {
     list.InsertTask(Task("other", "Daily", "10:05AM"));
     scheduler.DoFullReordering();
     ASSERT_EQ(scheduler.nextTask(), list.idAt(0));
-    list.AddTask("twin", "Daily", "", "11:30AM", "Message", "m");
+    list.AddTask({"twin", "Daily", "", "11:30AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(0)) << "a full pass, not a weighing";
     list.SetCurrent(0);
-    list.ChangeTask("twin", "Daily", "", "11:00AM", "Message", "m");
+    list.ChangeTask({"twin", "Daily", "", "11:00AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
     EXPECT_EQ(scheduler.secondsToRun(), 900);
@@ -400,7 +378,7 @@ TEST_F(SchedulerTest, AnEntryThatCannotBeJudgedRunsOnceNotEverySecond) {
 
     // Changing the entry lets it be judged (and run) afresh.
     list.SetCurrent(0);
-    list.ChangeTask("broken", "Daily", "", "still broken", "Message", "broken");
+    list.ChangeTask({"broken", "Daily", "", "still broken", "Message", "broken"});
     scheduler.CompareCurTaskWithNextTaskToRun();
     TickAfterInterval();
     EXPECT_EQ(std::count(messages.posted.begin(), messages.posted.end(), "broken"), 2);
@@ -414,7 +392,7 @@ TEST_F(SchedulerTest, ANextTaskWhoseEntryWasDeletedReadsAsNone) {
     scheduler.RunNextTaskNow();
     EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
     EXPECT_TRUE(messages.posted.empty());
-    list.AddTask("soon", "Daily", "", "10:30AM", "Message", "m");
+    list.AddTask({"soon", "Daily", "", "10:30AM", "Message", "m"});
     scheduler.CompareCurTaskWithNextTaskToRun(); // names compared with none: a full pass
     EXPECT_EQ(scheduler.nextTask(), list.idAt(0));
 }

@@ -1,5 +1,5 @@
 #include "TaskCheck.h"
-#include "TaskFile.h"
+#include "TaskFileFormat.h"
 #include "support/FakeNotifier.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 
 namespace core {
 
-void PrintTo(const EditorTexts& t, std::ostream* os) {
+void PrintTo(const TaskTexts& t, std::ostream* os) {
     std::string detail = t.detail;
     for (char& c : detail)
         if (c == kKeyboardSeparator)
@@ -48,10 +48,10 @@ namespace {
 using core::EditorControl;
 using core::EditorFailure;
 using core::EditorPage;
-using core::EditorTexts;
+using core::TaskTexts;
 using core::EditorValues;
 using core::ScheduleKind;
-using core::TypeOption;
+using core::TaskType;
 using testing_support::FakeClock;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -122,14 +122,14 @@ EditorValues ValidProgram() {
     return v;
 }
 
-EditorTexts ValidTexts() {
+TaskTexts ValidTexts() {
     return {"Backup", "Yearly", "January 1", "12:00PM", "Program", "tar -czf /tmp/b.tgz /home"};
 }
 
 struct EncodeCase {
     const char* name;
     std::function<void(EditorValues&)> edit;
-    std::variant<EditorFailure, EditorTexts> expected;
+    std::variant<EditorFailure, TaskTexts> expected;
     int year = 2027;
 };
 
@@ -137,8 +137,8 @@ void PrintTo(const EncodeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-EditorTexts With(std::function<void(EditorTexts&)> edit) {
-    EditorTexts t = ValidTexts();
+TaskTexts With(std::function<void(TaskTexts&)> edit) {
+    TaskTexts t = ValidTexts();
     edit(t);
     return t;
 }
@@ -170,24 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncodeCase{"DialogDefaults", [](EditorValues&) {}, ValidTexts()},
         EncodeCase{"TwelveAM", [](EditorValues& v) { v.amPm = 0; },
-                   With([](EditorTexts& t) { t.runTime = "12:00AM"; })},
+                   With([](TaskTexts& t) { t.runTime = "12:00AM"; })},
         EncodeCase{"ZeroPM", [](EditorValues& v) { v.hour = "0"; },
-                   With([](EditorTexts& t) { t.runTime = "0:00PM"; })},
+                   With([](TaskTexts& t) { t.runTime = "0:00PM"; })},
         EncodeCase{"HourWithLeadingZeroKept", [](EditorValues& v) { v.hour = "07"; },
-                   With([](EditorTexts& t) { t.runTime = "07:00PM"; })},
+                   With([](TaskTexts& t) { t.runTime = "07:00PM"; })},
         EncodeCase{"MinuteNotPadded", [](EditorValues& v) { v.minute = "5"; },
-                   With([](EditorTexts& t) { t.runTime = "12:5PM"; })},
+                   With([](TaskTexts& t) { t.runTime = "12:5PM"; })},
         EncodeCase{"MinuteFiftyNine",
                    [](EditorValues& v) {
                        v.hour = "9";
                        v.minute = "59";
                        v.amPm = 0;
                    },
-                   With([](EditorTexts& t) { t.runTime = "9:59AM"; })},
+                   With([](TaskTexts& t) { t.runTime = "9:59AM"; })},
         EncodeCase{"BlanksNotTrimmed", [](EditorValues& v) { v.hour = " 7"; },
-                   With([](EditorTexts& t) { t.runTime = " 7:00PM"; })},
+                   With([](TaskTexts& t) { t.runTime = " 7:00PM"; })},
         EncodeCase{"HalfHourRoundsToEvenTwelve", [](EditorValues& v) { v.hour = "12.5"; },
-                   With([](EditorTexts& t) { t.runTime = "12.5:00PM"; })},
+                   With([](TaskTexts& t) { t.runTime = "12.5:00PM"; })},
         EncodeCase{"Hour13", [](EditorValues& v) { v.hour = "13"; }, Hour()},
         EncodeCase{"HourRoundingTo13", [](EditorValues& v) { v.hour = "12.6"; }, Hour()},
         EncodeCase{"HourMinusOne", [](EditorValues& v) { v.hour = "-1"; }, Hour()},
@@ -223,12 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncodeCase{"Every15Minutes",
                    [](EditorValues& v) { v.schedule = ScheduleKind::Every15Minutes; },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Every 15 Minutes";
                        t.runDay = "";
                    })},
         EncodeCase{"Hourly", [](EditorValues& v) { v.schedule = ScheduleKind::Hourly; },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Hourly";
                        t.runDay = "";
                    })},
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    Hour()},
         EncodeCase{"Daily", [](EditorValues& v) { v.schedule = ScheduleKind::Daily; },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Daily";
                        t.runDay = "";
                    })},
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.schedule = ScheduleKind::Weekly;
                        v.weeklyDay = 2;
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Weekly";
                        t.runDay = "Wednesday";
                    })},
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.schedule = ScheduleKind::Monthly;
                        v.monthlyDay = 20;
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Monthly";
                        t.runDay = "21st";
                    })},
@@ -269,19 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EditorFailure{"Invalid date setting.", EditorPage::TaskSchedule,
                                  EditorControl::MonthlyDay}},
         EncodeCase{"YearlyJanuary21", [](EditorValues& v) { v.yearlyDay = 20; },
-                   With([](EditorTexts& t) { t.runDay = "January 21"; })},
+                   With([](TaskTexts& t) { t.runDay = "January 21"; })},
         EncodeCase{"YearlyDecember31",
                    [](EditorValues& v) {
                        v.yearlyMonth = 11;
                        v.yearlyDay = 30;
                    },
-                   With([](EditorTexts& t) { t.runDay = "December 31"; })},
+                   With([](TaskTexts& t) { t.runDay = "December 31"; })},
         EncodeCase{"YearlyFebruary29InALeapYear",
                    [](EditorValues& v) {
                        v.yearlyMonth = 1;
                        v.yearlyDay = 28;
                    },
-                   With([](EditorTexts& t) { t.runDay = "February 29"; }), 2028},
+                   With([](TaskTexts& t) { t.runDay = "February 29"; }), 2028},
         EncodeCase{"YearlyFebruary29InACommonYear",
                    [](EditorValues& v) {
                        v.yearlyMonth = 1;
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.yearlyMonth = 1;
                        v.yearlyDay = 28;
                    },
-                   With([](EditorTexts& t) { t.runDay = "February 29"; }), 2000},
+                   With([](TaskTexts& t) { t.runDay = "February 29"; }), 2000},
         EncodeCase{"YearlyApril31InALeapYear",
                    [](EditorValues& v) {
                        v.yearlyMonth = 3;
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.yearlyMonth = 3;
                        v.yearlyDay = 29;
                    },
-                   With([](EditorTexts& t) { t.runDay = "April 30"; })},
+                   With([](TaskTexts& t) { t.runDay = "April 30"; })},
         EncodeCase{"YearlyWithoutADay", [](EditorValues& v) { v.yearlyDay = -1; }, YearlyDate()},
         EncodeCase{"YearlyWithoutAMonth", [](EditorValues& v) { v.yearlyMonth = -1; },
                    YearlyDate()},
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays = {false, true, false, false, false, false, true};
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Every week";
                        t.runDay = "Tuesday,Sunday";
                    })},
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.schedule = ScheduleKind::EveryWeek;
                        v.everyWeekDays.fill(true);
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Every week";
                        t.runDay = "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday";
                    })},
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.everyMonthFirst = true;
                        v.everyMonthLast = true;
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Every month";
                        t.runDay = "1st,Last day";
                    })},
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.schedule = ScheduleKind::EveryMonth;
                        v.everyMonthFirst = v.everyMonthFifteenth = v.everyMonthLast = true;
                    },
-                   With([](EditorTexts& t) {
+                   With([](TaskTexts& t) {
                        t.schedule = "Every month";
                        t.runDay = "1st,15th,Last day";
                    })},
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     NameAndType, CheckAndEncodeTest,
     testing::Values(EncodeCase{"NameEmpty", [](EditorValues& v) { v.name = ""; }, Name()},
                     EncodeCase{"NameOfBlanksAccepted", [](EditorValues& v) { v.name = "   "; },
-                               With([](EditorTexts& t) { t.name = "   "; })},
+                               With([](TaskTexts& t) { t.name = "   "; })},
                     EncodeCase{"NameBeforeCommandLine",
                                [](EditorValues& v) {
                                    v.name = "";
@@ -392,40 +392,40 @@ INSTANTIATE_TEST_SUITE_P(
                                              EditorPage::TaskDetails, EditorControl::CommandLine}},
                     EncodeCase{"CommandLineStoredUntrimmed",
                                [](EditorValues& v) { v.commandLine = " ls  -l "; },
-                               With([](EditorTexts& t) { t.detail = " ls  -l "; })},
+                               With([](TaskTexts& t) { t.detail = " ls  -l "; })},
                     EncodeCase{"MessageEmpty",
-                               [](EditorValues& v) { v.type = TypeOption::Message; },
+                               [](EditorValues& v) { v.type = TaskType::Message; },
                                EditorFailure{"Please enter a message.", EditorPage::TaskDetails,
                                              EditorControl::Message}},
                     EncodeCase{"MessageIgnoresTheCommandLine",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Message;
+                                   v.type = TaskType::Message;
                                    v.message = "Time for tea";
                                },
-                               With([](EditorTexts& t) {
+                               With([](TaskTexts& t) {
                                    t.type = "Message";
                                    t.detail = "Time for tea";
                                })},
                     EncodeCase{"MessageWithEmptyCommandLine",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Message;
+                                   v.type = TaskType::Message;
                                    v.message = "x";
                                    v.commandLine = "";
                                },
-                               With([](EditorTexts& t) {
+                               With([](TaskTexts& t) {
                                    t.type = "Message";
                                    t.detail = "x";
                                })},
                     EncodeCase{"KeyboardBothEmptyReportsTheKeys",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Keyboard;
+                                   v.type = TaskType::Keyboard;
                                    v.windowTitle = "";
                                },
                                EditorFailure{"Please record a key sequence to send.",
                                              EditorPage::TaskDetails, EditorControl::Record}},
                     EncodeCase{"KeyboardWindowEmpty",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Keyboard;
+                                   v.type = TaskType::Keyboard;
                                    v.windowTitle = "";
                                    v.keys = "^s";
                                },
@@ -433,21 +433,21 @@ INSTANTIATE_TEST_SUITE_P(
                                              EditorPage::TaskDetails, EditorControl::WindowTitle}},
                     EncodeCase{"KeyboardActiveWindow",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Keyboard;
+                                   v.type = TaskType::Keyboard;
                                    v.keys = "^s";
                                },
-                               With([](EditorTexts& t) {
+                               With([](TaskTexts& t) {
                                    t.type = "Keyboard";
                                    t.detail = "Active Window" + kSep + "^s";
                                })},
                     EncodeCase{"KeyboardNamedWindow",
                                [](EditorValues& v) {
-                                   v.type = TypeOption::Keyboard;
+                                   v.type = TaskType::Keyboard;
                                    v.windowTitle = "Untitled - Notepad";
                                    v.keys = "abc~";
                                    v.commandLine = "";
                                },
-                               With([](EditorTexts& t) {
+                               With([](TaskTexts& t) {
                                    t.type = "Keyboard";
                                    t.detail = "Untitled - Notepad" + kSep + "abc~";
                                })}));
@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
 EditorValues EarlierUse() {
     EditorValues v;
     v.name = "old name";
-    v.type = TypeOption::Message;
+    v.type = TaskType::Message;
     v.commandLine = "old command";
     v.message = "old message";
     v.windowTitle = "Old Window";
@@ -481,13 +481,13 @@ EditorValues Loaded(std::function<void(EditorValues&)> edit) {
     EditorValues v = EarlierUse();
     core::ClearForNewTask(v);
     v.name = "Task";
-    v.type = TypeOption::Program;
+    v.type = TaskType::Program;
     v.commandLine = "run";
     edit(v);
     return v;
 }
 
-EditorTexts Entry(std::string schedule, std::string runDay, std::string runTime,
+TaskTexts Entry(std::string schedule, std::string runDay, std::string runTime,
                   std::string type = "Program", std::string detail = "run") {
     return {"Task",          std::move(schedule), std::move(runDay), std::move(runTime),
             std::move(type), std::move(detail)};
@@ -495,7 +495,7 @@ EditorTexts Entry(std::string schedule, std::string runDay, std::string runTime,
 
 struct DecodeCase {
     const char* name;
-    EditorTexts entry;
+    TaskTexts entry;
     EditorValues expected;
 };
 
@@ -566,13 +566,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Loaded([](EditorValues& v) { v.commandLine = "/bin/ls -l"; })},
         DecodeCase{"Message", Entry("Daily", "", "3:45AM", "Message", "Time for tea"),
                    Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Message;
+                       v.type = TaskType::Message;
                        v.commandLine = "";
                        v.message = "Time for tea";
                    })},
         DecodeCase{"Keyboard", Entry("Daily", "", "3:45AM", "Keyboard", "Notepad" + kSep + "abc"),
                    Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Keyboard;
+                       v.type = TaskType::Keyboard;
                        v.commandLine = "";
                        v.windowTitle = "Notepad";
                        v.keys = "abc";
@@ -580,27 +580,27 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"KeyboardSplitsAtTheFirstSeparator",
                    Entry("Daily", "", "3:45AM", "Keyboard", "A" + kSep + "b" + kSep + "c"),
                    Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Keyboard;
+                       v.type = TaskType::Keyboard;
                        v.commandLine = "";
                        v.windowTitle = "A";
                        v.keys = "b" + kSep + "c";
                    })},
         DecodeCase{"KeyboardEmptyTitle", Entry("Daily", "", "3:45AM", "Keyboard", kSep + "x"),
                    Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Keyboard;
+                       v.type = TaskType::Keyboard;
                        v.commandLine = "";
                        v.windowTitle = "";
                        v.keys = "x";
                    })},
         DecodeCase{"DamagedKeyboardWithoutSeparator",
                    Entry("Daily", "", "3:45AM", "Keyboard", "Notepad"), Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Keyboard;
+                       v.type = TaskType::Keyboard;
                        v.commandLine = "";
                    })},
         DecodeCase{"UnknownTypeLoadsAsKeyboard",
                    Entry("Daily", "", "3:45AM", "Batch", "Win" + kSep + "k"),
                    Loaded([](EditorValues& v) {
-                       v.type = TypeOption::Keyboard;
+                       v.type = TaskType::Keyboard;
                        v.commandLine = "";
                        v.windowTitle = "Win";
                        v.keys = "k";
@@ -692,7 +692,7 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
         v.yearlyMonth = 1;
         v.everyWeekDays = {true, false, true, false, false, true, true};
         v.everyMonthFifteenth = v.everyMonthLast = true;
-        v.type = static_cast<TypeOption>(kind % 3);
+        v.type = static_cast<TaskType>(kind % 3);
         v.message = "tea";
         v.windowTitle = "Editor";
         v.keys = "%fs";
@@ -700,12 +700,12 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
     }
     for (const EditorValues& original : cases) {
         const auto encoded = core::CheckAndEncode(original, clock);
-        ASSERT_TRUE(std::holds_alternative<EditorTexts>(encoded));
+        ASSERT_TRUE(std::holds_alternative<TaskTexts>(encoded));
         // From a new task's state, as Change finds the editor, so only the decoding can bring
         // the controls back; each kind carries only its own controls.
         EditorValues decoded;
         core::ClearForNewTask(decoded);
-        core::DecodeEntry(std::get<EditorTexts>(encoded), decoded);
+        core::DecodeEntry(std::get<TaskTexts>(encoded), decoded);
         EXPECT_EQ(decoded.name, original.name);
         EXPECT_EQ(decoded.type, original.type);
         EXPECT_EQ(decoded.hour, original.hour);
@@ -734,7 +734,7 @@ TEST(EditorRoundTrip, DecodingWhatTheEncoderWroteGivesBackTheControls) {
         default:
             break;
         }
-        if (original.type == TypeOption::Keyboard) {
+        if (original.type == TaskType::Keyboard) {
             EXPECT_EQ(decoded.windowTitle, original.windowTitle);
             EXPECT_EQ(decoded.keys, original.keys);
         }

@@ -1,14 +1,19 @@
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "support/FakeNotifier.h"
+#include "support/ShownReports.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FakeNotifier;
+using testing_support::LoadShown;
+using testing_support::SaveShown;
 using Box = FakeNotifier::Box;
 
 std::string ReadBytes(const fs::path& path) {
@@ -71,11 +78,11 @@ core::TaskEntry TwoEntrySecond() {
 TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    list.AddTask("Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE");
-    list.AddTask("Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard",
-                 "Active Window\x01^s");
-    core::TaskFile file(path_);
-    file.SaveTaskList(list, notifier);
+    list.AddTask({"Backup", "Daily", "", "11:30PM", "Program", "C:\\TOOLS\\BACKUP.EXE"});
+    list.AddTask(
+        {"Save work", "Every month", "1st,Last day", "9:05AM", "Keyboard", "Active Window\x01^s"});
+    core::TaskFileStore file(path_);
+    SaveShown(file, list, notifier);
     const std::string fixture = ReadBytes(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
     ASSERT_EQ(fixture.size(), 169u);
     EXPECT_EQ(ReadBytes(path_), fixture);
@@ -86,8 +93,8 @@ TEST_F(TaskFileTest, TheTwoEntryListIsWrittenAsExactlyTheFixtureBytes) {
 TEST_F(TaskFileTest, TheFixtureBytesReadBackIntoTheSameTwoEntries) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(fs::path(QUIBEX_TEST_DATA) / "two-entries.task");
+    LoadShown(file, list, notifier);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.at(0), TwoEntryFirst());
     EXPECT_EQ(list.at(1), TwoEntrySecond());
@@ -101,12 +108,12 @@ TEST_F(TaskFileTest, TheFixtureBytesReadBackIntoTheSameTwoEntries) {
 TEST_F(TaskFileTest, TheEmptyListIsTheTwentyFiveByteFile) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.SaveTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    SaveShown(file, list, notifier);
     EXPECT_EQ(ReadBytes(path_), "Quibex (Version 1.0)\r\n0\r\n");
     EXPECT_EQ(ReadBytes(path_).size(), 25u);
     core::TaskList back(notifier);
-    core::TaskFile(path_).LoadTaskList(back, notifier);
+    LoadShown(core::TaskFileStore(path_), back, notifier);
     EXPECT_TRUE(back.empty());
     EXPECT_TRUE(notifier.boxes.empty());
 }
@@ -144,8 +151,8 @@ TEST_P(LoadTable, KeepsWhatWasReadAndReportsFailures) {
         WriteBytes(path_, *c.bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i)
         names.emplace_back(list.at(i).name);
@@ -247,7 +254,7 @@ TEST_F(TaskFileTest, LineFeedOnlyLineEndsReadTheSame) {
     WriteBytes(path_, bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile(path_).LoadTaskList(list, notifier);
+    LoadShown(core::TaskFileStore(path_), list, notifier);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.at(0), TwoEntryFirst());
     EXPECT_EQ(list.at(1), TwoEntrySecond());
@@ -260,7 +267,7 @@ TEST_F(TaskFileTest, ALastLineWithoutLineEndStillCounts) {
     WriteBytes(path_, bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile(path_).LoadTaskList(list, notifier);
+    LoadShown(core::TaskFileStore(path_), list, notifier);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.at(1).status, "New");
     EXPECT_TRUE(notifier.boxes.empty());
@@ -273,14 +280,14 @@ TEST_F(TaskFileTest, NulBytesLongLinesAndUtf8SurviveARoundTrip) {
     WriteBytes(path_, File({kHeader, "1", nul, longLine, utf8, "", "Message", "d", "", "New"}));
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.at(0).name, nul);
     EXPECT_EQ(list.at(0).schedule, longLine);
     EXPECT_EQ(list.at(0).runDay, utf8);
     const std::string before = ReadBytes(path_);
-    file.SaveTaskList(list, notifier);
+    SaveShown(file, list, notifier);
     EXPECT_EQ(ReadBytes(path_), before);
     EXPECT_TRUE(notifier.boxes.empty());
 }
@@ -289,10 +296,10 @@ TEST_F(TaskFileTest, EntriesKeepTheirOrderOverASaveAndLoad) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 100; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m");
-    core::TaskFile(path_).SaveTaskList(list, notifier);
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m"});
+    SaveShown(core::TaskFileStore(path_), list, notifier);
     core::TaskList back(notifier);
-    core::TaskFile(path_).LoadTaskList(back, notifier);
+    LoadShown(core::TaskFileStore(path_), back, notifier);
     ASSERT_EQ(back.size(), 100u);
     for (std::size_t i = 0; i < 100; ++i)
         EXPECT_EQ(back.at(i), list.at(i));
@@ -303,7 +310,7 @@ TEST_F(TaskFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
     ::chmod(path_.c_str(), 0640);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile(path_).SaveTaskList(list, notifier);
+    SaveShown(core::TaskFileStore(path_), list, notifier);
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -326,16 +333,16 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
     WriteBytes(path_, c.bytes);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
-    list.AddTask("new", "Daily", "", "1:00AM", "Message", "m");
-    file.SaveTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
+    list.AddTask({"new", "Daily", "", "1:00AM", "Message", "m"});
+    SaveShown(file, list, notifier);
     EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
     if (c.keptAsBackup) {
         EXPECT_EQ(ReadBytes(file.backupPath()), c.bytes);
         // Once written over, the next save has nothing more to keep.
         fs::remove(file.backupPath());
-        file.SaveTaskList(list, notifier);
+        SaveShown(file, list, notifier);
         EXPECT_FALSE(fs::exists(file.backupPath()));
     } else {
         EXPECT_FALSE(fs::exists(file.backupPath()));
@@ -362,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TaskFileTest, NoFileMeansNoBackup) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
-    file.SaveTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
+    SaveShown(file, list, notifier);
     EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName});
 }
 
@@ -384,9 +391,9 @@ int SaveFailsAndKeepsOldFile(const fs::path& path, const std::string& oldBytes) 
     FakeNotifier notifier;
     core::TaskList list(notifier);
     for (int i = 0; i < 50; ++i)
-        list.AddTask("task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
-                     std::string(100, 'm'));
-    core::TaskFile(path).SaveTaskList(list, notifier);
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message",
+                      std::string(100, 'm')});
+    SaveShown(core::TaskFileStore(path), list, notifier);
     if (notifier.boxes.size() != 2)
         return 1;
     if (notifier.boxes[0].kind != Box::Error || notifier.boxes[1].kind != Box::Warning)
@@ -436,7 +443,7 @@ TEST_F(TaskFileTest, AFailedSaveReportsTheDiskFullNumber) {
                   ::setrlimit(RLIMIT_FSIZE, &limit);
                   FakeNotifier notifier;
                   core::TaskList list(notifier);
-                  core::TaskFile(path_).SaveTaskList(list, notifier);
+                  SaveShown(core::TaskFileStore(path_), list, notifier);
                   return notifier.boxes.size() == 2 &&
                                  notifier.boxes[0].error.number == core::kDiskFull
                              ? 0
@@ -457,10 +464,10 @@ TEST_F(TaskFileTest, ASaveThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) 
     fs::create_symlink(fs::path("dotfiles") / "tasks", path_);
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
-    file.SaveTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
+    SaveShown(file, list, notifier);
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(ReadBytes(target), SerializeTaskList(list));
@@ -478,8 +485,8 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
     WriteBytes(path_, File(lines));
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path_);
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
     ASSERT_EQ(list.size(), 40u);
     std::vector<core::TaskEntry> plain;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -495,7 +502,7 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
     ASSERT_TRUE(list.SetStatus(list.idAt(39), "Unsuccessful"));
     plain[39].status = "Unsuccessful";
     list.SetCurrent(7);
-    list.ChangeTask("renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'));
+    list.ChangeTask({"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd')});
     plain[7] = {"renamed", "Weekly", "Monday", "7:00PM", "Message", std::string(300, 'd'),
                 "",        "New"};
     for (const std::size_t i : {20u, 3u, 0u}) {
@@ -504,20 +511,20 @@ TEST_F(TaskFileTest, ALoadedListEditedAndSavedReadsBackAsItsPlainCopy) {
         plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_FALSE(list.SetStatus(gone, "Successful"));
     }
-    list.AddTask("added", "Daily", "", "1:00AM", "Program", "p");
+    list.AddTask({"added", "Daily", "", "1:00AM", "Program", "p"});
     plain.push_back({"added", "Daily", "", "1:00AM", "Program", "p", "", "New"});
     // A second file read into the same list: its entries come behind the first ones.
     WriteBytes(dir_ / "more.task", File(Concat({{kHeader, "1"}, Block("more")})));
-    core::TaskFile(dir_ / "more.task").LoadTaskList(list, notifier);
+    LoadShown(core::TaskFileStore(dir_ / "more.task"), list, notifier);
     plain.push_back(core::TaskView(list.at(list.size() - 1)).ToEntry());
     EXPECT_EQ(plain.back().name, "more");
 
     ASSERT_EQ(list.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i)
         EXPECT_EQ(list.at(i), core::TaskView(plain[i])) << i;
-    file.SaveTaskList(list, notifier);
+    SaveShown(file, list, notifier);
     core::TaskList back(notifier);
-    core::TaskFile(path_).LoadTaskList(back, notifier);
+    LoadShown(core::TaskFileStore(path_), back, notifier);
     ASSERT_EQ(back.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i)
         EXPECT_EQ(back.at(i).ToEntry(), plain[i]) << i;
@@ -534,23 +541,23 @@ namespace {
 int UnreadableFileIsKeptAside(const fs::path& path, std::int32_t number) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    core::TaskFile file(path);
-    file.LoadTaskList(list, notifier);
+    core::TaskFileStore file(path);
+    LoadShown(file, list, notifier);
     if (notifier.boxes.size() != 2 || notifier.boxes[0].error.number != number)
         return 1;
     if (notifier.boxes[0].error.description.find(file.backupPath().string()) == std::string::npos)
         return 2;
     if (notifier.boxes[1].text != core::kReadWarning || !list.empty())
         return 3;
-    list.AddTask("new", "Hourly", "", "1:00AM", "Message", "m");
-    file.SaveTaskList(list, notifier);
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
+    SaveShown(file, list, notifier);
     if (notifier.boxes.size() != 2)
         return 4;
     if (ReadBytes(path) != SerializeTaskList(list))
         return 5;
     // A later save keeps the backup as it is.
-    list.AddTask("newer", "Hourly", "", "2:00AM", "Message", "m");
-    file.SaveTaskList(list, notifier);
+    list.AddTask({"newer", "Hourly", "", "2:00AM", "Message", "m"});
+    SaveShown(file, list, notifier);
     if (notifier.boxes.size() != 2 || ReadBytes(path) != SerializeTaskList(list))
         return 6;
     return 0;
@@ -571,7 +578,7 @@ TEST_F(TaskFileTest, AFileWithoutReadPermissionIsKeptAsTheBackupAtTheFirstSave) 
                   return UnreadableFileIsKeptAside(path_, core::kPermissionDenied);
               }),
               0);
-    const fs::path backup = core::TaskFile(path_).backupPath();
+    const fs::path backup = core::TaskFileStore(path_).backupPath();
     ::chmod(backup.c_str(), 0600);
     EXPECT_EQ(ReadBytes(backup), oldBytes);
     struct stat st {};
@@ -579,14 +586,181 @@ TEST_F(TaskFileTest, AFileWithoutReadPermissionIsKeptAsTheBackupAtTheFirstSave) 
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// A folder in the file's place: it opens, and every read of it fails.
-TEST_F(TaskFileTest, AFileWhoseReadFailsIsMovedAsideAtTheFirstSave) {
-    fs::create_directory(path_);
-    WriteBytes(path_ / "inside", "the user's bytes");
-    EXPECT_EQ(UnreadableFileIsKeptAside(path_, core::kPathFileAccess), 0);
-    const fs::path backup = core::TaskFile(path_).backupPath();
-    EXPECT_EQ(ReadBytes(backup / "inside"), "the user's bytes");
-    EXPECT_EQ(FilesInDir(), (std::vector<fs::path>{core::kTaskFileName, backup.filename()}));
+// What lies at a path, to tell that nothing changed it: its kind, size, change time and, for a
+// link, where it points.
+struct PathState {
+    mode_t mode = 0;
+    off_t size = 0;
+    timespec changed{};
+    std::string linkTarget;
+
+    bool operator==(const PathState& other) const {
+        return mode == other.mode && size == other.size && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec && linkTarget == other.linkTarget;
+    }
+};
+
+PathState StateOf(const fs::path& path) {
+    struct stat st {};
+    PathState state;
+    if (::lstat(path.c_str(), &st) != 0)
+        return state;
+    state = {st.st_mode, st.st_size, st.st_ctim, {}};
+    if (S_ISLNK(st.st_mode))
+        state.linkTarget = fs::read_symlink(path).string();
+    return state;
+}
+
+// Makes something at the path that is no task file to read or replace.
+using MakeHostile = std::function<void(const fs::path& path)>;
+
+struct HostileCase {
+    const char* what;
+    MakeHostile make;
+    // In the load's report and the save's.
+    const char* reason;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+void MakeSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+class HostileFileTable : public TaskFileTest, public testing::WithParamInterface<HostileCase> {};
+
+// Never waited on, never read into memory, never replaced: the load reports it, and the close's
+// save says that the session's changes were not kept.
+TEST_P(HostileFileTable, IsReportedAtTheLoadAndLeftAsItIsAtTheSave) {
+    const HostileCase& c = GetParam();
+    c.make(path_);
+    const PathState before = StateOf(path_);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFileStore file(path_);
+    const core::LoadOutcome loaded = LoadShown(file, list, notifier);
+    EXPECT_FALSE(loaded.fileRead);
+    EXPECT_EQ(loaded.entriesRead, 0u);
+    ASSERT_EQ(notifier.boxes.size(), 2u);
+    EXPECT_EQ(notifier.boxes[0].kind, Box::Error);
+    EXPECT_EQ(notifier.boxes[0].error.number, core::kPathFileAccess);
+    EXPECT_NE(notifier.boxes[0].error.description.find(c.reason), std::string::npos)
+        << notifier.boxes[0].error.description;
+    EXPECT_EQ(notifier.boxes[1].text, core::kReadWarning);
+
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
+    const core::SaveOutcome saved = SaveShown(file, list, notifier);
+    ASSERT_TRUE(saved.failure);
+    EXPECT_FALSE(saved.keptAs);
+    ASSERT_EQ(notifier.boxes.size(), 4u);
+    EXPECT_EQ(notifier.boxes[2].kind, Box::Error);
+    EXPECT_NE(notifier.boxes[2].error.description.find(c.reason), std::string::npos);
+    EXPECT_NE(notifier.boxes[2].error.description.find("the changes of this session are not saved"),
+              std::string::npos)
+        << notifier.boxes[2].error.description;
+    EXPECT_EQ(notifier.boxes[3].text, core::kSaveWarning);
+
+    EXPECT_EQ(StateOf(path_), before) << "the file was touched";
+    EXPECT_EQ(FilesInDir(), std::vector<fs::path>{core::kTaskFileName})
+        << "no backup, no temporary";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileFileTable,
+    testing::Values(
+        HostileCase{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                    "a named pipe, not a regular file"},
+        HostileCase{"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                    "a character device, not a regular file"},
+        HostileCase{"LinkToDevNull", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+                    "a character device, not a regular file"},
+        HostileCase{"Socket", MakeSocket, "a socket, not a regular file"},
+        HostileCase{"Folder",
+                    [](const fs::path& p) {
+                        fs::create_directory(p);
+                        WriteBytes(p / "inside", "the user's bytes");
+                    },
+                    "a folder, not a regular file"},
+        // Sparse: no byte of it is on the disk, and none may be read into memory.
+        HostileCase{"LargerThanAnyList",
+                    [](const fs::path& p) {
+                        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                        ASSERT_GE(fd, 0);
+                        ASSERT_EQ(::ftruncate(fd, off_t(core::kMaxTaskFileBytes) + 1), 0);
+                        ::close(fd);
+                    },
+                    "bytes or more, beyond the 268435456 of the largest task list"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A backup name that is a link is replaced, never written through: the file it points to is
+// someone's own.
+TEST_F(TaskFileTest, ABackupNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const std::string damaged = File({"Tasks", "1", "x"});
+    WriteBytes(path_, damaged);
+    WriteBytes(dir_ / "victim", "the user's own file");
+    fs::create_symlink("victim", dir_ / "quibex.task.bak");
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
+    const core::SaveOutcome saved = SaveShown(file, list, notifier);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(saved.keptAs, file.backupPath());
+    EXPECT_EQ(ReadBytes(dir_ / "victim"), "the user's own file");
+    EXPECT_FALSE(fs::is_symlink(file.backupPath()));
+    EXPECT_EQ(ReadBytes(file.backupPath()), damaged);
+    EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
+    EXPECT_EQ(FilesInDir(),
+              (std::vector<fs::path>{core::kTaskFileName, "quibex.task.bak", "victim"}));
+}
+
+// A long text is no reason to refuse a file: every byte is read and written back.
+TEST_F(TaskFileTest, AFiftyMegabyteFieldIsReadAndSavedWhole) {
+    const std::string big(50u << 20, 'm');
+    const std::string bytes =
+        File({kHeader, "1", "big", "Daily", "", "1:00AM", "Message", big, "", "New"});
+    WriteBytes(path_, bytes);
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFileStore file(path_);
+    const core::LoadOutcome loaded = LoadShown(file, list, notifier);
+    EXPECT_TRUE(loaded.fileRead);
+    EXPECT_EQ(loaded.entriesRead, 1u);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.at(0).detail.size(), big.size());
+    EXPECT_FALSE(SaveShown(file, list, notifier).failure);
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+// The outcome values themselves, as a caller that shows no box reads them.
+TEST_F(TaskFileTest, TheOutcomesSayWhatWasReadWhatFailedAndWhatWasKept) {
+    WriteBytes(path_, File(Concat({{kHeader, "3"}, Block("a"), Block("b")})));
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFileStore file(path_);
+    const core::LoadOutcome loaded = file.Load(list);
+    EXPECT_TRUE(loaded.fileRead);
+    EXPECT_EQ(loaded.entriesRead, 2u);
+    ASSERT_TRUE(loaded.failure);
+    EXPECT_EQ(loaded.failure->number, core::kInputPastEnd);
+    const core::SaveOutcome first = file.Save(list);
+    EXPECT_FALSE(first.failure);
+    EXPECT_EQ(first.keptAs, file.backupPath());
+    const core::SaveOutcome second = file.Save(list);
+    EXPECT_FALSE(second.failure);
+    EXPECT_FALSE(second.keptAs) << "the backup is made once";
+    EXPECT_TRUE(notifier.boxes.empty()) << "a store shows nothing itself";
 }
 
 TEST_F(TaskFileTest, LeftoverTemporariesOfOurOwnAreRemovedAndNothingElse) {
@@ -612,7 +786,7 @@ TEST_F(TaskFileTest, LeftoverTemporariesOfOurOwnAreRemovedAndNothingElse) {
     }
     const auto before = FilesInDir();
 
-    core::TaskFile(path_).RemoveLeftoverTemporaries();
+    core::TaskFileStore(path_).RemoveLeftoverTemporaries();
 
     std::vector<fs::path> expected;
     for (const fs::path& file : before)
@@ -629,7 +803,7 @@ TEST_F(TaskFileTest, LeftoverTemporariesBesideASymbolicLinksTargetAreRemoved) {
     WriteBytes(targetDir / "tasks", "list");
     WriteBytes(targetDir / "tasks.Abc123", "left over");
     fs::create_symlink(fs::path("dotfiles") / "tasks", path_);
-    core::TaskFile(path_).RemoveLeftoverTemporaries();
+    core::TaskFileStore(path_).RemoveLeftoverTemporaries();
     EXPECT_EQ(fs::directory_iterator(targetDir)->path().filename(), "tasks");
     EXPECT_EQ(std::distance(fs::directory_iterator(targetDir), fs::directory_iterator()), 1);
 }

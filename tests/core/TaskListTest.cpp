@@ -28,8 +28,8 @@ TEST(TaskList, AddTaskAppendsANewEntryAndMakesItCurrentAndOnlySelected) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     list.InsertTask(Entry("first"));
-    list.AddTask("Keys", "Every week", "Monday,Friday", "7:5PM", "Keyboard",
-                 std::string("Active Window") + core::kKeyboardSeparator + "^s");
+    list.AddTask({"Keys", "Every week", "Monday,Friday", "7:5PM", "Keyboard",
+                 std::string("Active Window") + core::kKeyboardSeparator + "^s"});
     ASSERT_EQ(list.size(), 2u);
     const core::TaskView added = list.at(1);
     EXPECT_EQ(added.name, "Keys");
@@ -60,7 +60,7 @@ TEST(TaskList, ChangeTaskRewritesTheCurrentEntryInPlaceAndResetsItsRun) {
     list.InsertTask(Entry("b", "Program", "12/20/2026 2:58:42 AM", "Successful"));
     list.InsertTask(Entry("c"));
     list.SetCurrent(1);
-    list.ChangeTask("b2", "Hourly", "", "10:00AM", "Message", "hello");
+    list.ChangeTask({"b2", "Hourly", "", "10:00AM", "Message", "hello"});
     EXPECT_EQ(list.at(1),
               (core::TaskEntry{"b2", "Hourly", "", "10:00AM", "Message", "hello", "", "New"}));
     EXPECT_EQ(list.iconAt(1), 1) << "Program becomes Message: icon 2 becomes 1";
@@ -74,14 +74,14 @@ TEST(TaskList, ChangeToAnUnknownTypeKeepsTheIcon) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     list.InsertTask(Entry("a", "Keyboard"));
-    list.ChangeTask("a", "Daily", "", "1:00AM", "Batch", "x");
+    list.ChangeTask({"a", "Daily", "", "1:00AM", "Batch", "x"});
     EXPECT_EQ(list.iconAt(0), 3);
 }
 
 TEST(TaskList, ChangeWithoutACurrentEntryThrowsToItsCaller) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
-    EXPECT_THROW(list.ChangeTask("a", "Daily", "", "1:00AM", "Program", "x"), core::Error);
+    EXPECT_THROW(list.ChangeTask({"a", "Daily", "", "1:00AM", "Program", "x"}), core::Error);
 }
 
 TEST(TaskList, EntriesOfTheSameNameStayDistinct) {
@@ -91,7 +91,7 @@ TEST(TaskList, EntriesOfTheSameNameStayDistinct) {
     list.InsertTask(Entry("twin"));
     EXPECT_NE(list.idAt(0), list.idAt(1));
     list.SetCurrent(0);
-    list.ChangeTask("twin", "Hourly", "", "1:00AM", "Program", "x");
+    list.ChangeTask({"twin", "Hourly", "", "1:00AM", "Program", "x"});
     EXPECT_EQ(list.at(0).schedule, "Hourly");
     EXPECT_EQ(list.at(1).schedule, "Daily");
 }
@@ -215,7 +215,7 @@ TEST(TaskList, AFullListReportsAndLosesNothing) {
     for (std::size_t i = 0; i < core::TaskList::kMaxEntries; ++i)
         list.InsertTask(Entry("t" + std::to_string(i)));
     const auto lastId = list.idAt(list.size() - 1);
-    list.AddTask("one too many", "Daily", "", "1:00AM", "Program", "x");
+    list.AddTask({"one too many", "Daily", "", "1:00AM", "Program", "x"});
     list.InsertTask(Entry("and another"));
     EXPECT_EQ(list.size(), core::TaskList::kMaxEntries);
     EXPECT_EQ(list.at(list.size() - 1).name, "t32766");

@@ -7,13 +7,8 @@
 #     first tick after the jump, not at the next full pass up to 50 minutes later.
 # The fake time of each program is an offset from the real clock, written to its timestamp file
 # and read again at each clock reading. Usage: clock-changes.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 library=""
 for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1 \
@@ -24,15 +19,9 @@ done
 
 export TZ=Europe/Berlin
 day=2027-01-13
-work=$(mktemp -d)
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
-entry() { printf '%s\r\n' "$@"; }
 at() { date -d "$day $1" +%s; }
 
 # Sets the fake clock of run $1 to the moment $2 (seconds since the epoch); it runs on from there.
@@ -43,11 +32,8 @@ set_clock() {
 
 # A folder of its own for each run, with the questions before expired tasks switched off.
 prepare() {
-  local name=$1
-  mkdir -p "$work/$name/install" "$work/$name/config/Quibex" "$work/$name/runtime"
-  chmod 700 "$work/$name/runtime"
-  cp "$program" "$work/$name/install/quibex"
-  printf '[Task]\nAskBeforeRun=N\n' >"$work/$name/config/Quibex/Quibex.ini"
+  private_copy "$work/$1" "$program"
+  printf '[Task]\nAskBeforeRun=N\n' >"$work/$1/config/Quibex/Quibex.ini"
 }
 
 start() {
@@ -60,7 +46,6 @@ start() {
   pids+=("$started")
 }
 
-. "$(dirname "$0")/../support/wait-until.sh"
 task_file() { echo "$work/$1/install/quibex.task"; }
 # Field $3 (7 last run, 8 status) of entry $2 in the saved list of run $1.
 field() { sed -n "$((2 + 8 * ($2 - 1) + $3))p" "$(task_file "$1")" | tr -d '\r'; }
@@ -151,5 +136,5 @@ for pid in "$back_pid" "$resume_pid"; do
   wait_until 30 ended "$pid" || fail "SIGTERM did not end $pid within 30 s"
 done
 
-[ "$failures" -eq 0 ] || { for name in "$back" "$resume"; do cat "$work/$name/err" >&2; done; exit 1; }
-echo "clock-changes: all checks passed"
+[ "$failures" -eq 0 ] || for name in "$back" "$resume"; do cat "$work/$name/err" >&2; done
+finish clock-changes

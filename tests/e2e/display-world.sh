@@ -4,23 +4,15 @@
 # clients of $DISPLAY, and a program it starts gets the environment it was started with (no Qt
 # platform of ours) and a startup identity of its own with time 0.
 # Usage: display-world.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 unset QT_QPA_PLATFORM
-work=$(mktemp -d)
+private_copy "$work" "$program"
 install="$work/install"
-mkdir -p "$install" "$work/config/Quibex"
-cp "$program" "$install/quibex"
 export XDG_CONFIG_HOME="$work/config"
 printf '[Task]\nAskBeforeRun=N\nViewType=3\n' >"$work/config/Quibex/Quibex.ini"
 # Never run and past its time of 12:00AM at any moment of the day: it runs at the first tick.
-entry() { printf '%s\r\n' "$@"; }
 {
   entry 'Quibex (Version 1.0)' 1
   entry 'Environment' 'Every 15 Minutes' '' '12:00AM' 'Program' \
@@ -29,24 +21,19 @@ entry() { printf '%s\r\n' "$@"; }
 
 "$install/quibex" 2>"$work/quibex.err" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+at_exit 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null'
 
 # Its windows are X11 clients: WM_CLASS names the program on $DISPLAY.
-found=""
-for _ in $(seq 1 300); do
+x11_client() {
+  local w
   for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"quibex"' && found=$w && break
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"quibex"' && return 0
   done
-  [ -n "$found" ] && break
-  sleep 0.1
-done
-[ -n "$found" ] || fail "no X11 client window of the program on $DISPLAY (WAYLAND_DISPLAY=${WAYLAND_DISPLAY:-unset})"
+  return 1
+}
+wait_until 30 x11_client || fail "no X11 client window of the program on $DISPLAY (WAYLAND_DISPLAY=${WAYLAND_DISPLAY:-unset})"
 
-for _ in $(seq 1 300); do
-  [ -f "$work/env" ] && break
-  sleep 0.1
-done
-if [ -f "$work/env" ]; then
+if wait_until 30 test -f "$work/env"; then
   grep -q '^QT_QPA_PLATFORM=' "$work/env" &&
     fail "the started program got a Qt platform of ours: $(grep '^QT_QPA_PLATFORM=' "$work/env")"
   grep -qx "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" "$work/env" || fail "the started program lost our environment"
@@ -59,8 +46,4 @@ fi
 kill -TERM "$pid"
 wait "$pid"
 [ -s "$work/quibex.err" ] && echo "--- the program said:" >&2 && cat "$work/quibex.err" >&2
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "display world: passed"
+finish "display world"

@@ -4,28 +4,17 @@
 # its own, a second start that must end by itself without a window, Exit through its access key
 # Alt+X, and SIGTERM; afterwards the task file must hold the same bytes and the settings file the
 # preferences. Usage: main-window.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
 caption="Quibex Task Scheduler 1.0"
-failures=0
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+private_copy "$work" "$program"
 install="$work/install"
-mkdir -p "$install" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$install/quibex"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 settings="$XDG_CONFIG_HOME/Quibex/Quibex.ini"
 
 # Tasks that never fall due while the test runs: weekly, on a day three days away.
 day=$(LC_ALL=C date -d '+3 days' +%A)
-entry() { printf '%s\r\n' "$@"; }
 {
   entry 'Quibex (Version 1.0)' 4
   entry 'Backup' 'Weekly' "$day" '11:30PM' 'Program' '/bin/true --backup' '' 'New'
@@ -37,51 +26,19 @@ entry() { printf '%s\r\n' "$@"; }
 cp "$work/expected.task" "$install/quibex.task"
 
 windows() { xdotool search --name "^$caption\$" 2>/dev/null | wc -l; }
-
-wait_for_window() {
-  for _ in $(seq 1 100); do
-    [ "$(windows)" -ge 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+has_window() { [ "$(windows)" -ge 1 ]; }
+wait_for_window() { wait_until 10 has_window; }
 
 # Activates the window and waits until it really has the focus, at most 10 seconds.
+focused() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 activate() {
-  local wid=$1
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-  for _ in $(seq 1 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  wait_until 10 focused "$1"
 }
 
 # The main window is mapped: the program has loaded its list and runs its event loop.
-wait_for_visible_window() {
-  for _ in $(seq 1 100); do
-    [ -n "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits for a process to end by itself, at most $2 tenths of a second; its status in $status.
-wait_for_end() {
-  local pid=$1 tenths=$2
-  for _ in $(seq 1 "$tenths"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  status=-1
-  return 1
-}
+visible_window() { [ -n "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null)" ]; }
+wait_for_visible_window() { wait_until 10 visible_window; }
 
 expect_settings() {
   local ask=$1 view=$2
@@ -99,11 +56,7 @@ wait_for_window || fail "the main window did not appear"
 
 "$install/quibex" 2>"$work/second.err" &
 second=$!
-if wait_for_end "$second" 50; then
-  [ "$status" -eq 0 ] || fail "the second instance ended with status $status"
-else
-  fail "the second instance did not end by itself within 5 seconds"
-fi
+expect_end 5 "$second" "the second instance"
 [ "$(windows)" -eq 1 ] || fail "$(windows) main windows after the second start"
 cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance touched the task file"
 [ -e "$settings" ] && fail "the second instance wrote the settings file"
@@ -111,11 +64,7 @@ cmp -s "$work/expected.task" "$install/quibex.task" || fail "the second instance
 wid=$(xdotool search --name "^$caption\$" | head -1)
 activate "$wid" || fail "the main window never got the focus"
 xdotool key --clearmodifiers alt+x
-if wait_for_end "$first" 100; then
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after Exit"
-else
-  fail "Alt+X did not end the program"
-fi
+expect_end 10 "$first" "the program after Exit through Alt+X"
 cmp "$work/expected.task" "$install/quibex.task" || fail "the task file changed through a run and Exit"
 expect_settings Y 3
 
@@ -128,19 +77,11 @@ wait_for_window || fail "the main window did not appear a second time"
 wait_for_visible_window || fail "the main window was never shown the second time"
 rm -f "$install/quibex.task"
 kill -TERM "$third"
-if wait_for_end "$third" 100; then
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
-else
-  fail "SIGTERM did not end the program"
-fi
+expect_end 10 "$third" "the program after SIGTERM"
 cmp "$work/expected.task" "$install/quibex.task" || fail "SIGTERM did not save the task file"
 expect_settings N 1
 
 for log in first second third; do
   [ -s "$work/$log.err" ] && echo "--- $log instance said:" >&2 && cat "$work/$log.err" >&2
 done
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "main window end to end: passed"
+finish "main window end to end"

@@ -4,36 +4,19 @@
 # neither the task file nor the settings. Without any display the program says so and ends.
 # Runs on the X display the caller provides (tests/support/with-xvfb.sh --wm).
 # Usage: second-launch.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
 caption="Quibex Task Scheduler 1.0"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
-work=$(mktemp -d)
 first=""
-trap '[ -n "$first" ] && kill -9 "$first" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/install" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$work/install/quibex"
+at_exit '[ -n "$first" ] && kill -9 "$first" 2>/dev/null'
+private_copy "$work" "$program"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 printf 'Quibex (Version 1.0)\r\n0\r\n' >"$work/install/quibex.task"
 cp "$work/install/quibex.task" "$work/expected.task"
-mkdir -p "$work/config/Quibex"
 printf '[Task]\nAskBeforeRun=N\nViewType=0\n' >"$work/config/Quibex/Quibex.ini"
 cp "$work/config/Quibex/Quibex.ini" "$work/expected.ini"
 
-# Waits until a command succeeds, at most ten seconds.
-until_true() {
-  for _ in $(seq 1 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 window_id() { xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_id)" ]; }
 minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
@@ -43,28 +26,16 @@ active_and_shown() { active "$1" && not_minimised "$1"; }
 
 "$work/install/quibex" 2>"$work/first.err" &
 first=$!
-until_true has_window || fail "the main window did not appear"
+wait_until 10 has_window || fail "the main window did not appear"
 wid=$(window_id)
 if [ -n "$wid" ]; then
   xdotool windowminimize --sync "$wid" 2>/dev/null
-  until_true minimised "$wid" || fail "the window could not be minimised beforehand"
+  wait_until 10 minimised "$wid" || fail "the window could not be minimised beforehand"
 
   "$work/install/quibex" 2>"$work/second.err" &
   second=$!
-  ended=0
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$second" 2>/dev/null; then ended=1; break; fi
-    sleep 0.1
-  done
-  if [ "$ended" = 1 ]; then
-    wait "$second"
-    status=$?
-    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
-  else
-    kill -9 "$second"
-    fail "the second start did not end by itself"
-  fi
-  until_true active_and_shown "$wid" || fail "the first copy's window is not active and shown:
+  expect_end 10 "$second" "the second start"
+  wait_until 10 active_and_shown "$wid" || fail "the first copy's window is not active and shown:
 $(xprop -id "$wid" _NET_WM_STATE) active: $(xprop -root _NET_ACTIVE_WINDOW)"
   [ "$(xdotool search --name "^$caption\$" | wc -l)" -eq 1 ] || fail "a second main window appeared"
   cmp -s "$work/expected.task" "$work/install/quibex.task" || fail "the second start touched the task file"
@@ -84,5 +55,4 @@ status=$?
 for log in first second; do
   [ -s "$work/$log.err" ] && echo "--- $log copy said:" >&2 && cat "$work/$log.err" >&2
 done
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "second launch: passed"
+finish "second launch"

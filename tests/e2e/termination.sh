@@ -7,31 +7,13 @@
 # Each time the program must end within a generous bound, with the list saved in full, nothing
 # skipped that the user did not skip, and the user's own "ask before running" choice kept.
 # Usage: termination.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-entry() { printf '%s\r\n' "$@"; }
+at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 # A folder of its own for each run: the executable, its task file, settings and runtime folder.
-prepare() {
-  local name=$1
-  mkdir -p "$work/$name/install" "$work/$name/config" "$work/$name/runtime"
-  chmod 700 "$work/$name/runtime"
-  cp "$program" "$work/$name/install/quibex"
-}
+prepare() { private_copy "$work/$1" "$program"; }
 
 start() {
   local name=$1
@@ -40,8 +22,6 @@ start() {
   started=$!
   pids+=("$started")
 }
-
-. "$(dirname "$0")/../support/wait-until.sh"
 
 # SIGTERM, then the end within 30 seconds (about a second is the aim).
 terminate() {
@@ -140,5 +120,4 @@ else
   fail "$name: no report appeared"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "termination: all checks passed"
+finish termination

@@ -4,26 +4,21 @@
 # caller provides: no report at the first start, an empty list, a task written into the
 # per-user file survives an Exit and a restart, and nothing is written under the prefix.
 # Usage: installed.sh build-folder
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 build=$1
 here=$(dirname "$0")
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 . "$here/as-user.sh"
-work=$(mktemp -d)
 chmod 755 "$work"
 prefix="$work/prefix"
 running=""
-trap '[ -n "$running" ] && kill -9 "$running" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"; cleanup_user' EXIT
+at_exit '[ -n "$running" ] && kill -9 "$running" 2>/dev/null; chmod -R u+w "$work"; cleanup_user'
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 id=io.github.quibex.Quibex
 for file in bin/quibex bin/quibex-tasks share/quibex/Quibex.HLP share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
-  share/man/man1/quibex.1 share/man/man1/quibex-tasks.1; do
+  share/man/man1/quibex.1.gz share/man/man1/quibex-tasks.1.gz share/doc/quibex/copyright \
+  share/doc/quibex/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -55,13 +50,11 @@ esac
 wid=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
 if [ -n "$wid" ]; then
   xdotool windowactivate --sync "$wid" 2>/dev/null
-  for _ in $(seq 1 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && break
-    sleep 0.1
-  done
+  focused() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]; }
+  wait_until 10 focused
   xdotool key --clearmodifiers alt+x
 fi
-wait_for_end "$running" || fail "Exit did not end the first start (status $?)"
+expect_end 10 "$running" "the first start after Exit"
 running=""
 [ "$(cat "$task" 2>/dev/null)" = $'Quibex (Version 1.0)\r\n0\r' ] ||
   fail "the first start did not save an empty list in $task: $(od -c "$task" 2>&1 | head -3)"
@@ -82,7 +75,7 @@ esac
 # The list read at the start is what the close saves.
 rm -f "$task"
 kill -TERM "$running"
-wait_for_end "$running" || fail "SIGTERM did not end the second start (status $?)"
+expect_end 10 "$running" "the second start after SIGTERM"
 running=""
 cmp -s "$work/one.task" "$task" || fail "the task did not survive a restart: $(od -c "$task" | head -5)"
 
@@ -101,5 +94,4 @@ diff "$work/before" "$work/after" >&2 || fail "something was written under the p
 for log in first second; do
   [ -s "$work/$log.err" ] && echo "--- $log start said:" >&2 && cat "$work/$log.err" >&2
 done
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "installed copy: passed"
+finish "installed copy"

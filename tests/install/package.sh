@@ -1,23 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package, looks into it, installs it with apt-get, runs it on the X display
-# the caller provides, and removes it again, checking that no file of it remains and that the
-# machine holds the same packages as before. It changes the system, so it runs only as root
-# and only when the package is not installed already; otherwise it is skipped (status 77).
+# Builds the Debian package, looks into it, checks it with lintian, installs it with apt-get,
+# runs it on the X display the caller provides, and removes it again, checking that no file of
+# it remains and that the machine holds the same packages as before. It changes the system, so
+# it runs only as root and only when the package is not installed already; otherwise it is
+# skipped (status 77).
 # Usage: package.sh build-folder
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 build=$1
 here=$(dirname "$0")
 [ "$(id -u)" -eq 0 ] || { echo "package test: skipped, it needs root"; exit 77; }
 command -v apt-get >/dev/null || { echo "package test: skipped, no apt-get"; exit 77; }
 dpkg-query -W -f='${Status}' quibex 2>/dev/null | grep -q 'ok installed' &&
   { echo "package test: skipped, quibex is installed on this machine"; exit 77; }
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 . "$here/as-user.sh"
-work=$(mktemp -d)
 chmod 755 "$work"
 installed=0
 apt=(apt-get -y -q -o DPkg::Lock::Timeout=300)
@@ -29,10 +24,9 @@ restore() {
     mapfile -t added < <(comm -13 "$work/packages.before" <(packages) | cut -d' ' -f1)
     [ ${#added[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge "${added[@]}" >/dev/null 2>&1
   fi
-  rm -rf "$work"
   cleanup_user
 }
-trap restore EXIT
+at_exit restore
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
@@ -45,7 +39,8 @@ id=io.github.quibex.Quibex
 for file in /usr/bin/quibex /usr/bin/quibex-tasks /usr/share/quibex/Quibex.HLP \
   /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/256x256/apps/$id.png \
-  /usr/share/man/man1/quibex.1 /usr/share/man/man1/quibex-tasks.1; do
+  /usr/share/man/man1/quibex.1.gz /usr/share/man/man1/quibex-tasks.1.gz \
+  /usr/share/doc/quibex/copyright /usr/share/doc/quibex/changelog.gz; do
   grep -qx "$file" "$work/contents" || fail "the package lacks $file"
 done
 grep -v -e '^/$' -e '^/usr/' "$work/contents" && fail "the package puts files outside /usr"
@@ -58,6 +53,14 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 l
 done
 grep -q '^ Recommends: qt6-wayland' <<<"$info" || fail "the package does not recommend qt6-wayland"
 
+# What a distribution's checker says: no error and no warning (informational tags may remain).
+if lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1; then
+  grep -v '^running with root privileges' "$work/lintian.log"
+else
+  cat "$work/lintian.log" >&2
+  fail "lintian finds errors or warnings in the package"
+fi
+
 packages >"$work/packages.before"
 installed=1
 DEBIAN_FRONTEND=noninteractive "${apt[@]}" install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
@@ -69,7 +72,7 @@ exec_as_user /usr/bin/quibex 2>"$work/run.err" &
 running=$!
 wait_for_main_window || fail "the packaged program's window did not show (status $?)"
 kill -TERM "$running"
-wait_for_end "$running" || fail "the packaged program did not end after SIGTERM"
+expect_end 10 "$running" "the packaged program after SIGTERM"
 
 DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge quibex >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get could not remove the package"; }
@@ -85,5 +88,4 @@ else
   installed=0
 fi
 [ -s "$work/run.err" ] && echo "--- the packaged program said:" >&2 && cat "$work/run.err" >&2
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "package: passed"
+finish package

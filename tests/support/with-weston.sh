@@ -4,6 +4,7 @@
 # command (--no-x: WAYLAND_DISPLAY only). Exits 77 (skipped) when weston or Xwayland is not
 # installed. Usage: with-weston.sh [--no-x] cmd args...
 set -u
+. "$(dirname "$0")/wait-until.sh"
 with_x=1
 if [ "${1:-}" = "--no-x" ]; then with_x=0; shift; fi
 for tool in weston Xwayland; do
@@ -28,11 +29,8 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-  [ -S "$runtime/$socket" ] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.1
-done
+socket_or_end() { [ -S "$runtime/$socket" ] || ended "$weston"; }
+wait_until 10 socket_or_end
 if [ ! -S "$runtime/$socket" ]; then
   echo "with-weston: weston did not start:" >&2
   cat "$runtime/weston.log" >&2
@@ -45,16 +43,7 @@ if [ "$with_x" = 1 ]; then
   exec {fd}<> <(:)
   Xwayland -displayfd "$fd" -nolisten tcp >"$runtime/xwayland.log" 2>&1 &
   xwayland=$!
-  number=""
-  line=""
-  # As in with-xvfb.sh: the number and its newline may come in separate reads.
-  for _ in $(seq 1 100); do
-    part=""
-    if read -r -t 0.1 -u "$fd" part; then line+=$part; number=$line; break; fi
-    line+=$part
-    kill -0 "$xwayland" 2>/dev/null || break
-  done
-  if [ -z "$number" ]; then
+  if ! number=$(display_number "$fd" "$xwayland"); then
     echo "with-weston: Xwayland did not start:" >&2
     cat "$runtime/xwayland.log" >&2
     exit 1

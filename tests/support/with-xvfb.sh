@@ -3,6 +3,7 @@
 # can run in parallel and on machines without a display. --wm=icewm takes that window manager
 # instead. Usage: with-xvfb.sh [--wm|--wm=icewm] cmd args...
 set -u
+. "$(dirname "$0")/wait-until.sh"
 wm=""
 case "${1:-}" in
   --wm) wm=openbox; shift ;;
@@ -11,17 +12,7 @@ esac
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
-number=""
-# Xvfb writes the number and its newline separately; a read that times out keeps what it got,
-# so gather the parts, else a display :12 can be read as :2 (another test's server).
-line=""
-for _ in $(seq 1 100); do
-  part=""
-  if read -r -t 0.1 -u "$fd" part; then line+=$part; number=$line; break; fi
-  line+=$part
-  kill -0 "$xvfb" 2>/dev/null || break
-done
-if [ -z "$number" ]; then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; fi
+if ! number=$(display_number "$fd" "$xvfb"); then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 wmpid=""
@@ -33,10 +24,8 @@ if [ -n "$wm" ]; then
   wmpid=$!
   # Wait until the window manager has finished its start: it announces itself early, but takes
   # over map requests before it handles them, and publishes its client list only once it does.
-  for _ in $(seq 1 300); do
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && break
-    sleep 0.1
-  done
+  client_list() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; }
+  wait_until 30 client_list
 fi
 "$@"
 status=$?

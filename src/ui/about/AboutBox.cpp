@@ -65,13 +65,13 @@ AboutBox::AboutBox(QWidget* owner)
 
     productLabel_ = new QLabel(QStringLiteral("Quibex Task Scheduler"), this);
     productLabel_->setObjectName(QStringLiteral("Label1"));
-    productLabel_->setFont(DesignFont(12, true));
+    productLabel_->setFont(DesignFont(12, FontWeight::Bold));
     productLabel_->setPalette(blue);
     PlaceLabel(productLabel_, 960, 120, 2895, 255);
 
     versionLabel_ = new QLabel(QStringLiteral("Version 1.0"), this);
     versionLabel_->setObjectName(QStringLiteral("Label2"));
-    versionLabel_->setFont(DesignFont(8.25, true));
+    versionLabel_->setFont(DesignFont(8.25, FontWeight::Bold));
     versionLabel_->setPalette(blue);
     PlaceLabel(versionLabel_, 960, 480, 2655, 255);
 

@@ -9,12 +9,12 @@
 
 namespace ui {
 
-QFont DesignFont(qreal points, bool bold) {
+QFont DesignFont(qreal points, FontWeight weight) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setStretch(83);
-    font.setBold(bold);
+    font.setBold(weight == FontWeight::Bold);
     return font;
 }
 

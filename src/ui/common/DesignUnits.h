@@ -27,9 +27,11 @@ constexpr QSize PixelSize(int widthTwips, int heightTwips) {
     return QSize(Pixels(widthTwips), Pixels(heightTwips));
 }
 
+enum class FontWeight { Normal, Bold };
+
 // The design's sans face at its point size: the system's sans face, narrowed, since the
 // design's captions were measured in a narrower face than the common sans faces of today.
-QFont DesignFont(qreal points, bool bold = false);
+QFont DesignFont(qreal points, FontWeight weight = FontWeight::Normal);
 
 // The frame's top-left corner that centres a window of this outer size in the area.
 QPoint CentredFrame(const QRect& area, QSize outer);

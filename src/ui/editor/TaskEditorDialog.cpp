@@ -32,8 +32,8 @@ constexpr int kTaskDetailsPage = static_cast<int>(core::EditorPage::TaskDetails)
 constexpr int kTaskSchedulePage = static_cast<int>(core::EditorPage::TaskSchedule);
 constexpr int kTimeLength = 2;
 
-QFont EditorFont(bool bold) {
-    return DesignFont(8.25, bold);
+QFont EditorFont(FontWeight weight) {
+    return DesignFont(8.25, weight);
 }
 
 QString ToQString(const std::string& text) {
@@ -108,7 +108,7 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
       scheduler_(scheduler), clock_(clock), notifier_(notifier) {
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Task Schedule"));
-    setFont(EditorFont(false));
+    setFont(EditorFont(FontWeight::Normal));
     new DesignFrame(*this, PixelSize(5175, 5385), DesignFrame::Sizing::Fixed);
     move(Pixels(1950), Pixels(1770));
 
@@ -147,14 +147,14 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
 
     nameLabel_ = MakeLabel(page, "Label5", QStringLiteral("Task Name"));
     nameLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    nameLabel_->setFont(EditorFont(true));
+    nameLabel_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(nameLabel_, PixelRect(240, 480, 975, 255));
     nameEdit_ = Make<QLineEdit>(page, "txtTask");
     pageTabs_->PlaceOnStrip(nameEdit_, PixelRect(1320, 480, 3495, 285));
 
     typeFrame_ = Make<QGroupBox>(page, "frmTaskType");
     typeFrame_->setTitle(QStringLiteral("Task Type"));
-    typeFrame_->setFont(EditorFont(true));
+    typeFrame_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(typeFrame_, PixelRect(120, 840, 4695, 3495));
 
     QWidget* frame = typeFrame_;
@@ -188,12 +188,12 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
     recordButton_->setGeometry(PixelRect(2640, 3000, 1935, 375));
     // The frame's caption is bold, its controls are not.
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setFont(EditorFont(false));
+        child->setFont(EditorFont(FontWeight::Normal));
 
     typeGroup_ = new QButtonGroup(this);
-    typeGroup_->addButton(programOption_, static_cast<int>(core::TypeOption::Program));
-    typeGroup_->addButton(messageOption_, static_cast<int>(core::TypeOption::Message));
-    typeGroup_->addButton(keyboardOption_, static_cast<int>(core::TypeOption::Keyboard));
+    typeGroup_->addButton(programOption_, static_cast<int>(core::TaskType::Program));
+    typeGroup_->addButton(messageOption_, static_cast<int>(core::TaskType::Message));
+    typeGroup_->addButton(keyboardOption_, static_cast<int>(core::TaskType::Keyboard));
     KeepTabStopOnSelected(typeGroup_);
     connect(typeGroup_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
         if (checked)
@@ -219,7 +219,7 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
     pageTabs_->addTab(page, QStringLiteral("Task Schedule"));
 
     runAtLabel_ = MakeLabel(page, "Label2", QStringLiteral("Run at"));
-    runAtLabel_->setFont(EditorFont(true));
+    runAtLabel_->setFont(EditorFont(FontWeight::Bold));
     pageTabs_->PlaceOnStrip(runAtLabel_, PixelRect(240, 480, 615, 255));
     hourEdit_ = Make<QLineEdit>(page, "txtHH");
     hourEdit_->setAlignment(Qt::AlignRight);
@@ -461,7 +461,7 @@ core::EditorValues TaskEditorDialog::values() const {
     core::EditorValues v;
     v.name = nameEdit_->text().toStdString();
     const int type = typeGroup_->checkedId();
-    v.type = type < 0 ? core::TypeOption::Keyboard : static_cast<core::TypeOption>(type);
+    v.type = type < 0 ? core::TaskType::Keyboard : static_cast<core::TaskType>(type);
     v.commandLine = commandLineEdit_->text().toStdString();
     v.message = messageEdit_->text().toStdString();
     v.windowTitle = windowTitleEdit_->text().toStdString();
@@ -522,12 +522,10 @@ void TaskEditorDialog::NewTask() {
     nameEdit_->setFocus(Qt::OtherFocusReason);
 }
 
-void TaskEditorDialog::ChangeTask(const std::string& name, const std::string& schedule,
-                                  const std::string& runDay, const std::string& runTime,
-                                  const std::string& type, const std::string& detail) {
+void TaskEditorDialog::ChangeTask(const core::TaskTexts& texts) {
     NewTask();
     core::EditorValues v = values();
-    core::DecodeEntry({name, schedule, runDay, runTime, type, detail}, v);
+    core::DecodeEntry(texts, v);
     setValues(v);
     newTask_ = false;
 }
@@ -569,12 +567,12 @@ void TaskEditorDialog::OnOK() {
         notifier_.ShowWarning(failure->message);
         return;
     }
-    const core::EditorTexts& t = std::get<core::EditorTexts>(outcome);
+    const core::TaskTexts& texts = std::get<core::TaskTexts>(outcome);
     try {
         if (newTask_)
-            list_.AddTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
+            list_.AddTask(texts);
         else
-            list_.ChangeTask(t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail);
+            list_.ChangeTask(texts);
         scheduler_.CompareCurTaskWithNextTaskToRun();
     } catch (const core::Error& error) {
         notifier_.ReportError(error);

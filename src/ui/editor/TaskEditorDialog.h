@@ -49,8 +49,7 @@ public:
     // page "Task Details"; everything else keeps what the last use left.
     void NewTask();
     // Load one entry into the controls; the list is not touched.
-    void ChangeTask(const std::string& name, const std::string& schedule, const std::string& runDay,
-                    const std::string& runTime, const std::string& type, const std::string& detail);
+    void ChangeTask(const core::TaskTexts& texts);
 
     void setRecordKeys(RecordKeys recordKeys) { recordKeys_ = std::move(recordKeys); }
     void setBrowseForFile(BrowseForFile browse) { browse_ = std::move(browse); }

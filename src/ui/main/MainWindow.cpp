@@ -52,30 +52,6 @@ private:
     TaskListModel& model_;
 };
 
-// Passes on the boxes of a save, or, with quiet set, none of them; counts what it was told.
-class SaveReports final : public core::Notifier {
-public:
-    SaveReports(core::Notifier& notifier, bool quiet) : notifier_(notifier), quiet_(quiet) {}
-    void ShowWarning(const std::string& prompt) override {
-        told_ = true;
-        if (!quiet_)
-            notifier_.ShowWarning(prompt);
-    }
-    bool AskYesNo(const std::string& prompt) override { return notifier_.AskYesNo(prompt); }
-    void ReportError(const core::Error& error) override {
-        told_ = true;
-        if (!quiet_)
-            notifier_.ReportError(error);
-    }
-    void ShowInformation(const std::string& prompt) override { notifier_.ShowInformation(prompt); }
-    bool told() const { return told_; }
-
-private:
-    core::Notifier& notifier_;
-    bool quiet_;
-    bool told_ = false;
-};
-
 constexpr int kSaveDelay_ms = 1000;
 
 const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "View Small Icons",
@@ -129,7 +105,7 @@ MainWindow::MainWindow(Parts parts)
     scheduler_.setListChanged([this] { SaveSoon(); });
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
-    taskLabel->setFont(DesignFont(9.75, true));
+    taskLabel->setFont(DesignFont(9.75, FontWeight::Bold));
 
     taskLabel->setGeometry(PixelRect(120, 120, 1215, 255));
     askBeforeRunBox->setGeometry(PixelRect(120, 360, 2892, 252));
@@ -246,10 +222,12 @@ void MainWindow::Load() {
 
         scheduler_.Reset();
 
+        core::LoadOutcome loaded;
         {
             BulkInsert bulk(model());
-            parts_.taskFile.LoadTaskList(parts_.list, parts_.notifier);
+            loaded = parts_.taskFile.Load(parts_.list);
         }
+        core::ShowLoadReport(loaded, parts_.notifier);
         taskFileLoaded_ = true;
         busy.reset();
     } catch (const core::Error& error) {
@@ -269,9 +247,10 @@ void MainWindow::SaveSoon() {
 void MainWindow::SaveBetween() {
     if (!taskFileLoaded_ || closeSequenceDone_)
         return;
-    SaveReports reports(parts_.notifier, saveFailureReported_);
-    parts_.taskFile.SaveTaskList(parts_.list, reports);
-    saveFailureReported_ = reports.told();
+    const core::SaveOutcome saved = parts_.taskFile.Save(parts_.list);
+    if (!saveFailureReported_)
+        core::ShowSaveReport(saved, parts_.notifier);
+    saveFailureReported_ = saved.failure.has_value();
 }
 
 void MainWindow::Tick() {
@@ -301,8 +280,7 @@ void MainWindow::Change() {
     // Copies: a tick may rewrite the entry while the editor is open.
     const core::TaskEntry entry = list.at(*selected).ToEntry();
     if (openChangeTaskEditor)
-        openChangeTaskEditor(entry.name, entry.schedule, entry.runDay, entry.runTime, entry.type,
-                             entry.detail);
+        openChangeTaskEditor(entry);
 }
 
 void MainWindow::RunNow() {
@@ -366,7 +344,7 @@ void MainWindow::CloseSequence() {
     // A list that was never read from the file must not replace it.
     if (taskFileLoaded_) {
         BusyPointer busy;
-        parts_.taskFile.SaveTaskList(parts_.list, parts_.notifier);
+        core::ShowSaveReport(parts_.taskFile.Save(parts_.list), parts_.notifier);
     }
     Guarded([this] {
         parts_.settings.SaveSettings(

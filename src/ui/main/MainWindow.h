@@ -6,7 +6,7 @@
 #include "Scheduler.h"
 #include "Settings.h"
 #include "TaskActions.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TaskListModel.h"
 
@@ -34,7 +34,7 @@ public:
     // What the window works with; all of it outlives the window.
     struct Parts {
         core::TaskList& list;
-        core::TaskFile& taskFile;
+        core::TaskFileStore& taskFile;
         core::Settings& settings;
         const core::Clock& clock;
         // Its ticks must reach Tick() below.
@@ -70,10 +70,7 @@ public:
     // Add: prepare the editor for a new task and show it modally.
     std::function<void()> openNewTaskEditor;
     // Change: load the editor with the six texts of the first selected entry and show it modally.
-    std::function<void(const std::string& name, const std::string& schedule,
-                       const std::string& runDay, const std::string& runTime,
-                       const std::string& type, const std::string& detail)>
-        openChangeTaskEditor;
+    std::function<void(const core::TaskTexts& texts)> openChangeTaskEditor;
     std::function<void()> showHelp;
     std::function<void()> showAbout;
 

@@ -1,5 +1,7 @@
 #include "TaskListModel.h"
 
+#include "DisplayText.h"
+
 namespace ui {
 
 namespace {
@@ -56,7 +58,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         return toolTip_(row);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const std::string_view text = core::FieldAt(list_.at(row), index.column());
-        QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        QString shown = DisplayText(text);
         // The separator of a Keyboard detail is a control character; show it as a gap.
         if (index.column() == Detail)
             shown.replace(QChar(core::kKeyboardSeparator), QStringLiteral(" \u25B8 "));

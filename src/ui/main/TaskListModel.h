@@ -16,7 +16,18 @@ namespace ui {
 class TaskListModel final : public QAbstractTableModel, private core::TaskListObserver {
     Q_OBJECT
 public:
-    enum Column { Name, Schedule, RunDay, RunTime, Type, Detail, LastRun, Status, ColumnCount };
+    // The columns are the entry's fields, by the core's field numbers.
+    enum Column {
+        Name = core::kNameField,
+        Schedule = core::kScheduleField,
+        RunDay = core::kRunDayField,
+        RunTime = core::kRunTimeField,
+        Type = core::kTypeField,
+        Detail = core::kDetailField,
+        LastRun = core::kLastRunField,
+        Status = core::kStatusField,
+        ColumnCount = core::kFieldCount
+    };
 
     explicit TaskListModel(core::TaskList& list, QObject* parent = nullptr);
     ~TaskListModel() override;

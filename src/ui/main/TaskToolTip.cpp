@@ -1,5 +1,6 @@
 #include "TaskToolTip.h"
 
+#include "DisplayText.h"
 #include "NextRun.h"
 
 namespace ui {
@@ -19,10 +20,11 @@ QString TaskToolTip(const core::TaskEntry& entry, core::Moment now,
         text = "Cannot be judged: " + next.failure;
         break;
     }
+    QString shown = DisplayText(text);
     // A later run, or a change in the editor, writes another status: the reason is then old.
     if (failureReason && entry.status == core::kStatusUnsuccessful)
-        text += "\nLast attempt failed: " + *failureReason;
-    return QString::fromStdString(text);
+        shown += QStringLiteral("\nLast attempt failed: ") + DisplayText(*failureReason);
+    return shown;
 }
 
 } // namespace ui

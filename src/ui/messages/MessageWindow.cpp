@@ -1,15 +1,20 @@
 #include "MessageWindow.h"
 
 #include "DesignUnits.h"
+#include "DisplayText.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
-#include <QListWidget>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include <cstdint>
+#include <vector>
 
 namespace ui {
 
@@ -48,14 +53,93 @@ QIcon DrawIcon() {
 
 } // namespace
 
-MessageWindow::MessageWindow() : messageList_(new QListWidget(this)) {
+// The lines, in the order posted; a line is shown cut to the display length.
+class MessageLines final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(lines_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const QString& line = lines_[std::size_t(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return DisplayText(line);
+        if (role == MessageWindow::kWholeLineRole)
+            return line;
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                               : Qt::NoItemFlags;
+    }
+
+    void Append(const QString& line) {
+        const int row = int(lines_.size());
+        beginInsertRows({}, row, row);
+        lines_.push_back(line);
+        endInsertRows();
+    }
+
+private:
+    std::vector<QString> lines_;
+};
+
+// A single-selection list whose lines all have the height of the first, so a new line never
+// makes it measure the others. Ctrl+C copies the selected line whole.
+class MessageListView final : public QListView {
+public:
+    using QListView::QListView;
+
+    // Makes the line current and selected without asking for its place: that would lay out
+    // every line, once for each new one. The place is asked for once the turn's lines are in.
+    void SelectWithoutPlacing(const QModelIndex& index) {
+        placing_ = false;
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        placing_ = true;
+        viewport()->update();
+    }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (placing_)
+            QListView::currentChanged(current, previous);
+    }
+
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (placing_)
+            QListView::selectionChanged(selected, deselected);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event != QKeySequence::Copy)
+            return QListView::keyPressEvent(event);
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        if (!selected.isEmpty())
+            QGuiApplication::clipboard()->setText(
+                selected.front().data(MessageWindow::kWholeLineRole).toString());
+        event->accept();
+    }
+
+private:
+    bool placing_ = true;
+};
+
+MessageWindow::MessageWindow()
+    : lines_(new MessageLines(this)), messageList_(new MessageListView(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quibex Message Center"));
     setWindowIcon(DrawIcon());
     messageList_->setObjectName(QStringLiteral("lstMsg"));
     messageList_->setAccessibleName(QStringLiteral("Messages"));
     messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    messageList_->setSortingEnabled(false);
+    messageList_->setUniformItemSizes(true);
+    messageList_->setModel(lines_);
     Load();
 }
 
@@ -75,13 +159,24 @@ void MessageWindow::resizeEvent(QResizeEvent* event) {
         messageList_->resize(width, height);
 }
 
+QListView* MessageWindow::messageList() const {
+    return messageList_;
+}
+
 void MessageWindow::AddMessage(const QString& message) {
     if (isMinimized())
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    messageList_->addItem(message);
-    const int last = messageList_->count() - 1;
-    messageList_->setCurrentRow(last);
-    messageList_->scrollToItem(messageList_->item(last));
+    lines_->Append(message);
+    messageList_->SelectWithoutPlacing(lines_->index(lines_->rowCount() - 1));
+    if (showNewestPending_)
+        return;
+    showNewestPending_ = true;
+    QMetaObject::invokeMethod(this, &MessageWindow::ShowNewest, Qt::QueuedConnection);
+}
+
+void MessageWindow::ShowNewest() {
+    showNewestPending_ = false;
+    messageList_->scrollTo(lines_->index(lines_->rowCount() - 1));
     // A modal window keeps the focus: the center cannot take it then, and the line stays.
     if (QApplication::activeModalWidget())
         return;

@@ -44,7 +44,7 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
 
     keysLabel_ = new QLabel(QStringLiteral("Key(s) to be sent :"), this);
     keysLabel_->setObjectName(QStringLiteral("lblKeys"));
-    keysLabel_->setFont(DesignFont(8.25, true));
+    keysLabel_->setFont(DesignFont(8.25, FontWeight::Bold));
     keysLabel_->setGeometry(Pixels(120), Pixels(240),
                             std::max(Pixels(1572), keysLabel_->sizeHint().width()),
                             std::max(Pixels(252), keysLabel_->sizeHint().height()));

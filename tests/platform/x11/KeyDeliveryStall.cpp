@@ -2,7 +2,10 @@
 // Keyboard task types 1,000 characters, 100 of them missing from the keymap, once into a window
 // of this program and once into another program's window. It prints the longest timer tick and
 // the longest gap in a 1 ms heartbeat of the event loop, and fails only when keys or the outcome
-// go missing. Runs on a private X server (tests/support/with-xvfb.sh).
+// go missing. Runs on a private X server (tests/support/with-xvfb.sh), and with a Wayland display
+// too (tests/support/with-sway.sh --keep-display) once more on the Wayland path, each world in a
+// run of this program of its own, and prints the Wayland figures beside the X11 ones.
+// Usage: x11_key_delivery_stall [x11_key_receiver]
 #include "DateTime.h"
 #include "DesktopTaskActions.h"
 #include "Scheduler.h"
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -139,10 +143,9 @@ void Print(const char* into, const Figure& figure) {
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+// One world's two runs, in a process whose only display is that world's.
+int RunInWorld(int argc, char** argv, const QString& receiverProgram, bool wayland) {
+    qputenv("QT_QPA_PLATFORM", wayland ? "wayland" : "xcb");
     QApplication app(argc, argv);
     bool ok = true;
 
@@ -166,9 +169,13 @@ int main(int argc, char** argv) {
 
     {
         QProcess receiver;
-        receiver.start(
-            QStringLiteral(QUIBEX_KEY_RECEIVER),
-            {QStringLiteral("Quibex Stall Receiver"), QStringLiteral("400"), QStringLiteral("40")});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (wayland)
+            environment.insert(QStringLiteral("QUIBEX_RECEIVER_PLATFORM"),
+                               QStringLiteral("wayland"));
+        receiver.setProcessEnvironment(environment);
+        receiver.start(receiverProgram, {QStringLiteral("Quibex Stall Receiver"),
+                                         QStringLiteral("400"), QStringLiteral("40")});
         QByteArray out;
         if (!SpinUntil([&] {
                 out += receiver.readAllStandardOutput();
@@ -184,5 +191,57 @@ int main(int argc, char** argv) {
         receiver.terminate();
         receiver.waitForFinished(10000);
     }
+    return ok ? 0 : 1;
+}
+
+// Runs this program once in a world and prints what it says, each line marked with the world;
+// the longest event-loop gaps, in the order printed. Empty when the run failed.
+std::vector<double> RunWorld(const char* self, const QString& receiverProgram, bool wayland,
+                             bool& ok) {
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(wayland ? QStringLiteral("DISPLAY") : QStringLiteral("WAYLAND_DISPLAY"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QString::fromLocal8Bit(self),
+              {wayland ? QStringLiteral("--world=wayland") : QStringLiteral("--world=x11"),
+               receiverProgram});
+    run.waitForFinished(3 * kDeadline_ms);
+    std::vector<double> gaps;
+    const QRegularExpression gap(QStringLiteral("longest event-loop gap ([0-9.]+) ms"));
+    for (const QByteArray& line : run.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        std::printf("%s %s\n", wayland ? "Wayland:" : "X11:    ", line.constData());
+        if (const auto match = gap.match(QString::fromUtf8(line)); match.hasMatch())
+            gaps.push_back(match.captured(1).toDouble());
+    }
+    std::fflush(stdout);
+    const bool passed = run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    ok = ok && passed;
+    return passed ? gaps : std::vector<double>{};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == QStringLiteral("--world=x11") || first == QStringLiteral("--world=wayland")) {
+        const QString receiver =
+            argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUIBEX_KEY_RECEIVER);
+        return RunInWorld(argc, argv, receiver, first == QStringLiteral("--world=wayland"));
+    }
+    const QString receiver = argc > 1 ? first : QStringLiteral(QUIBEX_KEY_RECEIVER);
+    bool ok = true;
+    const std::vector<double> x11 = RunWorld(argv[0], receiver, false, ok);
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::printf("Wayland: not run (no Wayland display)\n");
+        return ok ? 0 : 1;
+    }
+    const std::vector<double> wayland = RunWorld(argv[0], receiver, true, ok);
+    const char* into[] = {"a window of this program", "another program's window"};
+    for (std::size_t i = 0; i < 2 && i < x11.size() && i < wayland.size(); ++i)
+        std::printf("Longest event-loop gap into %s: Wayland %.1f ms, X11 %.1f ms, ratio %.2f\n",
+                    into[i], wayland[i], x11[i], x11[i] > 0 ? wayland[i] / x11[i] : 0.0);
     return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // tests: "ready <window id>" once it is on screen, "activated" / "deactivated", and
 // "press|release <Qt key in hex> <modifiers SCA or -> <text as UTF-8 hex or ->".
 // Usage: x11_key_receiver <title> [x y]
+// On X11 unless QUIBEX_RECEIVER_PLATFORM names another Qt platform ("wayland"); with
+// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +42,10 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             Report(static_cast<QKeyEvent*>(event));
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
+                qEnvironmentVariableIsSet("QUIBEX_RECEIVER_CLOSE_ON_F12"))
+                QCoreApplication::quit();
             return true;
         case QEvent::WindowActivate:
             Say("activated");
@@ -89,7 +95,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QByteArray platform = qgetenv("QUIBEX_RECEIVER_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("xcb") : platform);
     QApplication app(argc, argv);
     ReceiverWindow window;
     window.setWindowTitle(argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("Key Receiver"));

@@ -4,6 +4,7 @@
 #include "DesktopTaskActions.h"
 #include "Error.h"
 #include "KeyWorker.h"
+#include "KeyboardFailures.h"
 #include "support/FakeTaskActions.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -915,6 +917,46 @@ TEST_F(KeyWorkerTest, DesktopActionsRefuseABadSequenceAtOnceAndReportNoSuchWindo
     ASSERT_TRUE(outcomes_.failures["missing"].has_value());
     EXPECT_EQ(outcomes_.failures["missing"]->number, core::kInvalidCall);
     EXPECT_EQ(messages.posted, std::vector<std::string>{}) << "only a missing display is told";
+}
+
+TEST_F(KeyWorkerTest, AWindowClosedWhileKeysAreTypedEndsTheTypingWithHowFarItGot) {
+    // A window of the test's own connection, closed as soon as the first key reaches it.
+    Display* display = display_.get();
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 260, 300, 100, 0, 0,
+                            WhitePixel(display, DefaultScreen(display)));
+    XStoreName(display, window, "Quibex Closing Window");
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, window, &hints);
+    XSelectInput(display, window, KeyPressMask);
+    XMapRaised(display, window);
+    XSync(display, False);
+    ASSERT_TRUE(display_.WaitUntilShown(window));
+
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    const std::size_t total = 60000;
+    actions.SendKeysToWindow("Quibex Closing Window", "{a 30000}{b 30000}", Record("closed"));
+    XEvent event;
+    const bool keyArrived =
+        WaitUntil([&] { return XCheckWindowEvent(display, window, KeyPressMask, &event) != 0; });
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    ASSERT_TRUE(keyArrived);
+
+    ASSERT_TRUE(WaitForOutcomes(1));
+    const std::optional<core::Error>& failure = outcomes_.failures["closed"];
+    ASSERT_TRUE(failure.has_value()) << "typing went on into whatever had the focus next";
+    EXPECT_EQ(failure->number, core::kInvalidCall);
+    std::size_t typed = 0;
+    ASSERT_EQ(
+        std::sscanf(failure->description.c_str(), "the window lost the focus after %zu", &typed), 1)
+        << failure->description;
+    EXPECT_EQ(failure->description, core::LostFocusReason(typed, total));
+    EXPECT_GT(typed, 0u);
+    EXPECT_LT(typed, total);
 }
 
 // DISPLAY unset for the while, as in a Wayland session without X.

@@ -243,7 +243,7 @@ private slots:
             {"Tea", "Weekly", "Thursday", "9:30AM", "Message", "Time for tea", "", "New"});
         e->sstab2()->setCurrentIndex(1);
         e->check("chkFriday")->setChecked(true);
-        e->dialog.ChangeTask("Tea", "Weekly", "Thursday", "9:30AM", "Message", "Time for tea");
+        e->dialog.ChangeTask({"Tea", "Weekly", "Thursday", "9:30AM", "Message", "Time for tea"});
         QVERIFY(!e->dialog.isNewTask());
         QCOMPARE(e->edit("txtMsg")->text(), QStringLiteral("Time for tea"));
         QTest::mouseClick(e->get<QPushButton>("cmdCancel"), Qt::LeftButton);
@@ -270,8 +270,8 @@ private slots:
     void changeTaskNeverSwitchesTheInnerPage() {
         e->sstab2()->setCurrentIndex(0);
         e->check("chkSunday")->setChecked(true);
-        e->dialog.ChangeTask("Gym", "Every week", "Monday,Friday", "7:5AM", "Keyboard",
-                             "Notepad" + kSep + "abc");
+        e->dialog.ChangeTask({"Gym", "Every week", "Monday,Friday", "7:5AM", "Keyboard",
+                             "Notepad" + kSep + "abc"});
         QCOMPARE(e->sstab2()->currentIndex(), 0);
         QCOMPARE(e->checkedSchedule(), QStringLiteral("optEveryWeek"));
         QVERIFY(e->check("chkMonday")->isChecked());
@@ -312,9 +312,9 @@ private slots:
         e->list.InsertTask(
             {"old", "Hourly", "", "2:00AM", "Message", "m", "01/09/2028 2:00:00 AM", "Successful"});
         e->list.SetCurrent(1);
-        e->dialog.ChangeTask(entry[0].toStdString(), entry[1].toStdString(), entry[2].toStdString(),
+        e->dialog.ChangeTask({entry[0].toStdString(), entry[1].toStdString(), entry[2].toStdString(),
                              entry[3].toStdString(), entry[4].toStdString(),
-                             entry[5].toStdString());
+                             entry[5].toStdString()});
         QVERIFY(e->showActive());
         e->clickOK();
         QVERIFY2(e->notifier.boxes.empty(),
@@ -374,7 +374,7 @@ private slots:
                                         << "Invalid hour setting." << 1 << "txtHH"
                                         << "13";
         QTest::newRow("DamagedLongHourIsNotCutShort") << named([](Editor& e) {
-            e.dialog.ChangeTask("T", "Daily", "", "123:00PM", "Program", "x");
+            e.dialog.ChangeTask({"T", "Daily", "", "123:00PM", "Program", "x"});
         }) << "Invalid hour setting." << 1 << "txtHH"
                                                       << "12";
         QTest::newRow("MinuteEmpty") << named([](Editor& e) { e.edit("txtMM")->setText(""); })
@@ -580,7 +580,7 @@ private slots:
     }
 
     void timeBoxesSelectOnlyTheirFirstTwoCharacters() {
-        e->dialog.ChangeTask("T", "Daily", "", "123:4567PM", "Program", "x");
+        e->dialog.ChangeTask({"T", "Daily", "", "123:4567PM", "Program", "x"});
         QCOMPARE(e->edit("txtHH")->text(), QStringLiteral("123"));
         QCOMPARE(e->edit("txtMM")->text(), QStringLiteral("4567"));
         e->tabTask()->setCurrentIndex(1);
@@ -589,7 +589,7 @@ private slots:
         Settle();
         QCOMPARE(e->edit("txtMM")->selectedText(), QStringLiteral("45"));
         // A loaded entry's ordinary time limits typing to two characters again.
-        e->dialog.ChangeTask("T", "Daily", "", "1:00PM", "Program", "x");
+        e->dialog.ChangeTask({"T", "Daily", "", "1:00PM", "Program", "x"});
         e->edit("txtHH")->clear();
         QTest::keyClicks(e->edit("txtHH"), "123");
         QCOMPARE(e->edit("txtHH")->text(), QStringLiteral("12"));
@@ -877,7 +877,7 @@ private slots:
         const std::string keys = "a" + kSep + "b\u00a0c";
         e->list.InsertTask({"K", "Daily", "", "1:00AM", "Keyboard", "W" + kSep + keys, "", "New"});
         e->list.SetCurrent(0);
-        e->dialog.ChangeTask("K", "Daily", "", "1:00AM", "Keyboard", "W" + kSep + keys);
+        e->dialog.ChangeTask({"K", "Daily", "", "1:00AM", "Keyboard", "W" + kSep + keys});
         QVERIFY(e->showActive());
         e->clickOK();
         QVERIFY(e->notifier.boxes.empty());

@@ -3,7 +3,7 @@
 #include "DateTime.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
-#include "TaskFile.h"
+#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
@@ -82,7 +82,7 @@ struct MainWindowHarness {
     FakeTaskActions actions;
     FakeMessageSink messages;
     core::TaskList list{notifier};
-    core::TaskFile taskFile;
+    core::TaskFileStore taskFile;
     platform::SettingsStore settings;
     std::unique_ptr<ui::MainWindow> window;
 };

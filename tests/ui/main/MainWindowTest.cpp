@@ -375,10 +375,8 @@ private slots:
     void changeHandsTheSelectedEntrysSixTextsToTheEditor() {
         MainWindowHarness h(Tasks(3));
         std::vector<std::string> handed;
-        h.window->openChangeTaskEditor = [&](const std::string& name, const std::string& schedule,
-                                             const std::string& runDay, const std::string& runTime,
-                                             const std::string& type, const std::string& detail) {
-            handed = {name, schedule, runDay, runTime, type, detail};
+        h.window->openChangeTaskEditor = [&](const core::TaskTexts& t) {
+            handed = {t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail};
         };
         h.LoadAndShow();
         ClickEntry(*h.window, 1);

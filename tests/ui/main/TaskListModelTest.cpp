@@ -1,5 +1,7 @@
 #include "TaskListModel.h"
+#include "DateTime.h"
 #include "TaskListView.h"
+#include "TaskToolTip.h"
 #include "TypeIcons.h"
 #include "support/FakeNotifier.h"
 
@@ -39,9 +41,9 @@ private slots:
         model.setIcons(ui::TypeIcons());
         for (const char* name : {"a", "b", "c"})
             list.InsertTask(Entry(name));
-        list.AddTask("d", "Hourly", "", "1:00AM", "Message", "hello");
+        list.AddTask({"d", "Hourly", "", "1:00AM", "Message", "hello"});
         list.SetCurrent(1);
-        list.ChangeTask("B", "Weekly", "Friday", "2:00PM", "Keyboard", "x");
+        list.ChangeTask({"B", "Weekly", "Friday", "2:00PM", "Keyboard", "x"});
         list.Remove(1);
         list.Remove(2);
         model.beginBulkInsert();
@@ -100,6 +102,48 @@ private slots:
         QCOMPARE(model.data(model.index(0, 0)).toString(), QString::fromUtf8("Café €"));
     }
 
+    // A text of megabytes is shown cut to its first thousand characters and an ellipsis, and
+    // never half a character; the entry keeps every byte.
+    void longTextsAreShownCut_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("exactly the display length")
+            << QByteArray(1000, 'a') << QString(1000, QChar('a'));
+        QTest::newRow("one more") << QByteArray(1001, 'a') << QString(1000, QChar('a')) + ellipsis;
+        QTest::newRow("five megabytes")
+            << QByteArray(5 << 20, 'b') << QString(1000, QChar('b')) + ellipsis;
+        QTest::newRow("two-byte characters")
+            << QByteArray("\xC3\xA9").repeated(3000) << QString(1000, QChar(0xE9)) + ellipsis;
+        // 999 units, then a character of two: it is left out whole.
+        QTest::newRow("a pair of surrogates at the cut")
+            << QByteArray(999, 'c') + QByteArray("\xF0\x9F\x98\x80").repeated(2)
+            << QString(999, QChar('c')) + ellipsis;
+    }
+    void longTextsAreShownCut() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        TaskListModel model(list);
+        list.InsertTask(
+            {text.toStdString(), "Daily", "", "9:05AM", "Message", text.toStdString(), "", "New"});
+        for (const int column : {int(TaskListModel::Name), int(TaskListModel::Detail)}) {
+            QCOMPARE(model.data(model.index(0, column)).toString(), shown);
+            QCOMPARE(model.data(model.index(0, column), Qt::ToolTipRole).toString(), shown);
+        }
+        QCOMPARE(list.at(0).detail, text.toStdString());
+
+        // The tooltip says why the last attempt failed, however long the reason.
+        core::TaskEntry failed = list.at(0).ToEntry();
+        failed.status = "Unsuccessful";
+        const std::string reason = text.toStdString();
+        const QStringList tip =
+            ui::TaskToolTip(failed, core::MakeMoment(2026, 12, 21, 8, 0, 0), &reason).split('\n');
+        QCOMPARE(tip.size(), 2);
+        QCOMPARE(tip[1], "Last attempt failed: " + shown);
+    }
+
     void eachEntryShowsItsTypeIcon_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("imageIndex");
@@ -149,7 +193,7 @@ private slots:
         model.setIcons(icons);
         list.InsertTask(Entry("a", "Program"));
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        list.ChangeTask("a", "Daily", "", "9:05AM", "Batch", "x");
+        list.ChangeTask({"a", "Daily", "", "9:05AM", "Batch", "x"});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
         QCOMPARE(changed[0][1].toModelIndex(), model.index(0, TaskListModel::ColumnCount - 1));

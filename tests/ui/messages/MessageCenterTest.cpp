@@ -4,14 +4,18 @@
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using testing_support::FakeClock;
@@ -25,9 +29,23 @@ const core::Moment kEvening = core::MakeMoment(1996, 7, 21, 21, 5, 7);
 
 QStringList Lines(const MessageWindow* window) {
     QStringList lines;
-    for (int row = 0; row < window->messageList()->count(); ++row)
-        lines << window->messageList()->item(row)->text();
+    const QAbstractItemModel* model = window->messageList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->index(row, 0).data().toString();
     return lines;
+}
+
+int CurrentRow(const MessageWindow* window) {
+    return window->messageList()->currentIndex().row();
+}
+
+// The rows selected, in the list's order.
+QList<int> SelectedRows(const MessageWindow* window) {
+    QList<int> rows;
+    for (const QModelIndex& index : window->messageList()->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // An application-modal dialog with a text box that holds the focus, as the task editor would.
@@ -45,6 +63,21 @@ struct ModalDialog {
     QDialog dialog;
     QLineEdit* edit;
 };
+
+// Counts how often the list measures a line and paints one.
+class CountingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++sizeHints;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int sizeHints = 0;
+};
+
+QString Numbered(int number) {
+    return QStringLiteral("[Jul 21 1996 09:05:07 PM] Line %1").arg(number);
+}
 
 } // namespace
 
@@ -75,8 +108,8 @@ private slots:
                  QGuiApplication::primaryScreen()->geometry().topLeft());
         QTRY_COMPARE(window->frameGeometry().size(), MessageWindow::kDesignFrameSize);
         QCOMPARE(Lines(window), QStringList{"[Jul 21 1996 09:05:07 PM] Take a break"});
-        QCOMPARE(window->messageList()->currentRow(), 0);
-        QVERIFY(window->messageList()->item(0)->isSelected());
+        QCOMPARE(CurrentRow(window), 0);
+        QCOMPARE(SelectedRows(window), QList<int>{0});
         QCOMPARE(window->messageList()->pos(), QPoint(5, 5));
         QCOMPARE(window->messageList()->size(), window->rect().size() - QSize(10, 10));
         QTRY_COMPARE(QApplication::activeWindow(), window);
@@ -115,9 +148,8 @@ private slots:
         QCOMPARE(Lines(window),
                  (QStringList{"[Jul 21 1996 09:05:07 PM] b", "[Jul 22 1996 12:05:07 AM] a",
                               "[Jul 22 1996 12:05:08 AM] b"}));
-        QCOMPARE(window->messageList()->currentRow(), 2);
-        QCOMPARE(window->messageList()->selectedItems().size(), 1);
-        QVERIFY(window->messageList()->item(2)->isSelected());
+        QCOMPARE(CurrentRow(window), 2);
+        QCOMPARE(SelectedRows(window), QList<int>{2});
     }
 
     void closedWindowIsReplacedByAnEmptyOne_data() {
@@ -170,7 +202,7 @@ private slots:
         center->PostTaskMessage("second");
         QCOMPARE(center->window(), window);
         QCOMPARE(window->windowState() & ~Qt::WindowActive, after);
-        QCOMPARE(window->messageList()->count(), 2);
+        QCOMPARE(window->messageList()->model()->rowCount(), 2);
     }
 
     void modalWindowOpenAndCenterNotOnScreen_data() {
@@ -215,7 +247,7 @@ private slots:
         QCOMPARE(center->window(), window);
         QCOMPARE(Lines(window), (QStringList{"[Jul 21 1996 09:05:07 PM] first",
                                              "[Jul 21 1996 09:05:07 PM] second"}));
-        QCOMPARE(window->messageList()->currentRow(), 1);
+        QCOMPARE(CurrentRow(window), 1);
         QVERIFY(notifier->boxes.empty());
         QTest::qWait(0);
         QCOMPARE(QApplication::activeWindow(), &modal.dialog);
@@ -243,6 +275,88 @@ private slots:
         QTRY_COMPARE(window->size(), client);
         QCOMPARE(window->messageList()->size(), list);
         QCOMPARE(window->messageList()->pos(), QPoint(5, 5));
+    }
+
+    // The work of one turn of the event loop that brings new lines: the list measures one line
+    // for all (every line has the height of the first), scrolls once, and that is the same with
+    // no line before and with 32,766 lines before.
+    void workPerNewLineDoesNotGrowWithTheLinesBefore_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("added");
+        QTest::newRow("line 1") << 0 << 1;
+        QTest::newRow("line 2") << 1 << 1;
+        QTest::newRow("line 32,767") << 32766 << 1;
+        QTest::newRow("100 lines in one turn, first") << 0 << 100;
+        QTest::newRow("100 lines in one turn, last 32,767") << 32667 << 100;
+    }
+    void workPerNewLineDoesNotGrowWithTheLinesBefore() {
+        QFETCH(int, before);
+        QFETCH(int, added);
+        MessageWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QListView* list = window.messageList();
+        auto* delegate = new CountingDelegate(list);
+        list->setItemDelegate(delegate);
+        for (int number = 1; number <= before; ++number)
+            window.AddMessage(Numbered(number));
+        QScrollBar* scrollBar = list->verticalScrollBar();
+        QTRY_COMPARE(scrollBar->value(), scrollBar->maximum());
+        QTRY_VERIFY(before < 20 || scrollBar->maximum() > 0);
+        QCoreApplication::processEvents();
+
+        delegate->sizeHints = 0;
+        int scrolls = 0;
+        connect(scrollBar, &QScrollBar::valueChanged, list, [&scrolls] { ++scrolls; });
+        for (int number = before + 1; number <= before + added; ++number)
+            window.AddMessage(Numbered(number));
+        QCOMPARE(list->model()->rowCount(), before + added);
+        QCOMPARE(CurrentRow(&window), before + added - 1);
+        QCOMPARE(SelectedRows(&window), QList<int>{before + added - 1});
+        const QModelIndex newest = list->model()->index(before + added - 1, 0);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(newest)));
+        QCOMPARE(scrollBar->value(), scrollBar->maximum());
+
+        // One measure, at the one layout of the turn, and at most one scroll.
+        QCOMPARE(delegate->sizeHints, 1);
+        QVERIFY2(scrolls <= 1, qPrintable(QString::number(scrolls)));
+    }
+
+    // Ctrl+C copies the selected line whole, also a line shown cut; the list keeps one line
+    // selected, and a new line takes the selection.
+    void ctrlCCopiesTheSelectedLineWhole() {
+        const std::string longText(5000, 'x');
+        center->PostTaskMessage("first");
+        center->PostTaskMessage(longText);
+        center->PostTaskMessage("third");
+        MessageWindow* window = center->window();
+        QListView* list = window->messageList();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        const QString stamp = QStringLiteral("[Jul 21 1996 09:05:07 PM] ");
+
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), stamp + "third");
+
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        const QString longLine = stamp + QString::fromStdString(longText);
+        QCOMPARE(QGuiApplication::clipboard()->text(), longLine);
+        const QString shown = Lines(window).at(1);
+        QCOMPARE(shown.size(), 1001);
+        QVERIFY(longLine.startsWith(shown.chopped(1)));
+        QCOMPARE(shown.back(), QChar(0x2026));
+
+        // Extending the selection keeps one line.
+        QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(SelectedRows(window), QList<int>{0});
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), stamp + "first");
+
+        center->PostTaskMessage("fourth");
+        QCOMPARE(SelectedRows(window), QList<int>{3});
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), stamp + "fourth");
     }
 
     void programEndClosesTheCenter() {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SendKeys.h"
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One way of typing into native Wayland windows: the wlroots protocols, or the desktop portal.
+// Used on the key worker's thread only. A failure throws core::Error 5 whose description is the
+// reason the user reads in the entry's tooltip.
+class WaylandKeyPath {
+public:
+    enum class TitleMatch { None, BeginsWith, Exact };
+
+    virtual ~WaylandKeyPath() = default;
+    // How well one of this path's windows matches title. A path that cannot find windows by
+    // title throws its reason.
+    virtual TitleMatch FindTitle(const std::string& title, std::stop_token stop) = 0;
+    // Activates the best window for title (none: keeps the active one) and types the strokes.
+    virtual void Type(const std::optional<std::string>& title,
+                      const std::vector<core::KeyStroke>& strokes, std::stop_token stop) = 0;
+    // Told on the key worker's thread when no keyboard job waits any more: a refusal of the
+    // desktop's question holds until then, so one catch-up asks once.
+    virtual void BatchEnded() {}
+};
+
+// Which desktop a portal session serves: it decides how a window is found by title.
+enum class PortalDesktop { Gnome, Kde, Other };
+
+// The RemoteDesktop portal's key path, defined beside the portal code.
+std::unique_ptr<WaylandKeyPath> MakePortalKeyPath(PortalDesktop desktop);
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#include "KWinWindows.h"
+
+#include "Error.h"
+#include "PortalBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+
+// Outside any namespace, as the resource's initializer is.
+static void InitScriptResource() {
+    Q_INIT_RESOURCE(kwin_script);
+}
+
+namespace platform::portal {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kKWin = QStringLiteral("org.kde.KWin");
+const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
+const QString kScript = QStringLiteral("org.kde.kwin.Script");
+constexpr auto kCallBound = 5s;
+
+[[noreturn]] void Fail(const std::string& reason) {
+    throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
+}
+
+QString NewRun() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString run = QStringLiteral("quibex-");
+    for (quint32 word : words)
+        run += QString::number(word, 16).rightJustified(8, QLatin1Char('0'));
+    return run;
+}
+
+// JSON text with every character beyond ASCII as a \u escape: JSON's own escapes already cover
+// quotes, backslashes and control characters, and this leaves no line separator (U+2028) or
+// encoding question to the script's reader.
+QString AsciiJson(const QJsonObject& object) {
+    const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString ascii;
+    ascii.reserve(json.size());
+    for (const QChar unit : json) {
+        if (unit.unicode() < 0x7F)
+            ascii += unit;
+        else
+            ascii += QStringLiteral("\\u%1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return ascii;
+}
+
+QDBusMessage Scripting(const QString& method) {
+    return QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"), kScripting, method);
+}
+
+} // namespace
+
+QString KWinScriptText() {
+    InitScriptResource();
+    QFile file(QStringLiteral(":/quibex/kwin-window-by-title.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString KWinScriptFor(const std::string& title, bool activate, const QString& service,
+                      const QString& run) {
+    const QJsonObject request{
+        {QStringLiteral("title"), QString::fromStdString(title)},
+        {QStringLiteral("activate"), activate},
+        {QStringLiteral("service"), service},
+        {QStringLiteral("path"), QLatin1String(PortalBus::kReportPath)},
+        {QStringLiteral("interface"), QLatin1String(PortalBus::kReportInterface)},
+        {QStringLiteral("run"), run},
+    };
+    return QStringLiteral("var quibexRequest = ") + AsciiJson(request) + QStringLiteral(";\n") +
+           KWinScriptText();
+}
+
+KWinWindows::KWinWindows(PortalBus& bus, std::chrono::milliseconds reportBound)
+    : bus_(bus), reportBound_(reportBound) {}
+
+KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activate,
+                                      std::stop_token stop) {
+    if (title.empty())
+        return {};
+    if (!bus_.connected())
+        Fail("there is no session bus to reach KWin");
+    const QString run = NewRun();
+    // Reports of earlier runs that came after their wait gave up.
+    bus_.inbox().Drop([](const QDBusMessage& message) {
+        return message.type() == QDBusMessage::MethodCallMessage &&
+               message.member() == QLatin1String("Report");
+    });
+
+    // KWin reads the script from a file: one of ours, readable by the user alone.
+    const QString folder = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                               ? QDir::tempPath()
+                               : qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QTemporaryFile file(folder + QStringLiteral("/quibex-kwin-XXXXXX.js"));
+    if (!file.open())
+        Fail("the window script for KWin could not be written");
+    file.write(KWinScriptFor(title, activate == Activate::Yes, bus_.uniqueName(), run).toUtf8());
+    file.flush();
+
+    QDBusMessage load = Scripting(QStringLiteral("loadScript"));
+    load << file.fileName() << run;
+    const QDBusMessage loaded = bus_.Call(load, kCallBound);
+    if (loaded.type() != QDBusMessage::ReplyMessage)
+        Fail("KWin's scripting interface is not available");
+    const int id = loaded.arguments().value(0).toInt();
+    if (id < 0)
+        Fail("KWin did not load the window script");
+    struct Unload {
+        PortalBus& bus;
+        const QString& run;
+        ~Unload() {
+            QDBusMessage unload = Scripting(QStringLiteral("unloadScript"));
+            unload << run;
+            bus.Call(unload, kCallBound);
+        }
+    } unload{bus_, run};
+
+    // Plasma 6 and later Plasma 5 put the script at /Scripting/Script<id>, earlier ones at /<id>.
+    QDBusMessage started = bus_.Call(
+        QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting/Script%1").arg(id),
+                                       kScript, QStringLiteral("run")),
+        kCallBound);
+    if (started.type() != QDBusMessage::ReplyMessage)
+        started = bus_.Call(QDBusMessage::createMethodCall(kKWin, QStringLiteral("/%1").arg(id),
+                                                           kScript, QStringLiteral("run")),
+                            kCallBound);
+    if (started.type() != QDBusMessage::ReplyMessage)
+        Fail("KWin did not run the window script");
+
+    const auto report = bus_.inbox().Take(
+        [&](const QDBusMessage& message) {
+            return message.type() == QDBusMessage::MethodCallMessage &&
+                   message.member() == QLatin1String("Report") &&
+                   message.arguments().value(0).toString() == run;
+        },
+        std::chrono::steady_clock::now() + reportBound_, stop);
+    if (!report)
+        Fail("KWin's window script did not answer");
+    const QString match = report->arguments().value(1).toString();
+    Outcome outcome;
+    outcome.match = match == QLatin1String("exact")         ? WaylandKeyPath::TitleMatch::Exact
+                    : match == QLatin1String("begins-with") ? WaylandKeyPath::TitleMatch::BeginsWith
+                                                            : WaylandKeyPath::TitleMatch::None;
+    outcome.activated = report->arguments().value(2).toBool();
+    return outcome;
+}
+
+} // namespace platform::portal

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "RestoreTokenStore.h"
+#include "SendKeys.h"
+
+#include "Error.h"
+
+#include <QDBusObjectPath>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace platform::portal {
+
+class PortalBus;
+
+// A remote desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop) with
+// the keyboard: opened at the first Start, kept for the run of the program, opened again after
+// the desktop closed it. Used on one thread; every failure throws core::Error 5 with the reason.
+class RemoteDesktopSession {
+public:
+    // How long the desktop's question may stay open before the task gives up.
+    static constexpr std::chrono::milliseconds kConsentBound{120000};
+
+    RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound);
+
+    // Opens the session unless it is open, asking the desktop's question (or restoring an
+    // earlier permission). A refusal, or a question left without an answer, holds until
+    // BatchEnded.
+    void Start(std::stop_token stop);
+    // Types the strokes into the window that has the focus; Start first.
+    void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop);
+    void BatchEnded() { refusal_.reset(); }
+
+private:
+    struct Response {
+        unsigned code = 0;
+        QVariantMap results;
+    };
+
+    void Open(std::stop_token stop);
+    // Calls a method that answers through a Request object, and waits, bounded, for the answer;
+    // none when it did not come (the request is then closed).
+    std::optional<Response> Ask(const QString& method, QVariantList arguments, QVariantMap options,
+                                std::chrono::milliseconds bound, std::stop_token stop);
+    unsigned ReadProperty(const QString& name);
+    void NoticeClosed();
+    void CloseSession();
+    // Remembers the failure as the answer to this catch-up's question, and throws it.
+    [[noreturn]] void Refuse(const std::string& reason);
+    void Notify(std::uint32_t keysym, bool pressed);
+
+    PortalBus& bus_;
+    std::chrono::milliseconds consentBound_;
+    RestoreTokenStore tokens_;
+    std::optional<QDBusObjectPath> session_;
+    std::optional<core::Error> refusal_;
+};
+
+} // namespace platform::portal

@@ -1,0 +1,512 @@
+#include "WlrootsKeyPath.h"
+
+#include "Error.h"
+#include "KeyboardFailures.h"
+#include "WaylandKeymap.h"
+
+#include "virtual-keyboard-unstable-v1-client.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client.h"
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Bounds for a loaded machine; a compositor answers within milliseconds.
+constexpr auto kActivationTimeout = 2000ms;
+constexpr auto kAnswerTimeout = 2000ms;
+// Clients take a keyboard once the seat announces one; give them a moment when ours is the
+// seat's first.
+constexpr auto kNewKeyboardSettle = 200ms;
+// The activated state is checked after each batch: at most this many strokes can go elsewhere
+// once the window has lost the focus.
+constexpr std::size_t kStrokesPerBatch = 8;
+constexpr std::uint32_t kToplevelVersion = 3;
+constexpr std::uint32_t kSeatVersion = 2;
+
+[[noreturn]] void Fail(const std::string& description) {
+    throw core::Error(core::kInvalidCall, core::kErrorSource, description);
+}
+
+struct Toplevel {
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    std::string title;
+    bool activated = false;
+    bool closed = false;
+    bool complete = false; // the first done has come
+    std::string pendingTitle;
+    bool pendingActivated = false;
+    // The order of the latest activation seen (0: never seen activated), and of the announcement.
+    std::uint64_t activatedOrder = 0;
+    std::uint64_t announcedOrder = 0;
+    std::uint64_t* activations = nullptr; // the path's count of activations seen
+};
+
+class WlrootsKeyPath final : public WaylandKeyPath {
+public:
+    ~WlrootsKeyPath() override { Disconnect(); }
+
+    // False when there is no display or it lacks a protocol.
+    bool Connect() {
+        display_ = wl_display_connect(nullptr);
+        if (display_ == nullptr)
+            return false;
+        registry_ = wl_display_get_registry(display_);
+        wl_registry_add_listener(registry_, &kRegistryListener, this);
+        if (wl_display_roundtrip(display_) < 0 || managerName_ == 0 || keyboardsName_ == 0 ||
+            seat_ == nullptr) {
+            Disconnect();
+            return false;
+        }
+        manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+            wl_registry_bind(registry_, managerName_, &zwlr_foreign_toplevel_manager_v1_interface,
+                             std::min(managerVersion_, kToplevelVersion)));
+        zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &kManagerListener, this);
+        keyboards_ = static_cast<zwp_virtual_keyboard_manager_v1*>(wl_registry_bind(
+            registry_, keyboardsName_, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        // The toplevels that exist now, with their states.
+        if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+            Disconnect();
+            return false;
+        }
+        return true;
+    }
+
+    TitleMatch FindTitle(const std::string& title, std::stop_token stop) override {
+        Reconnect();
+        Sync(stop);
+        DropClosed();
+        return Best(title).second;
+    }
+
+    void Type(const std::optional<std::string>& title, const std::vector<core::KeyStroke>& strokes,
+              std::stop_token stop) override {
+        Reconnect();
+        Sync(stop);
+        // The target stays, closed or not, until the next job.
+        DropClosed();
+        Toplevel* target = nullptr;
+        if (title) {
+            target = Best(*title).first;
+            if (target == nullptr)
+                Fail("no window titled \"" + *title + "\"");
+            Activate(*target, *title, stop);
+        } else {
+            const auto active = std::find_if(toplevels_.begin(), toplevels_.end(), [](auto& t) {
+                return t->complete && !t->closed && t->activated;
+            });
+            if (active == toplevels_.end())
+                Fail("No application window has the keyboard focus");
+            target = active->get();
+        }
+        if (strokes.empty())
+            return;
+        TypeInto(*target, strokes, stop);
+    }
+
+    void BatchEnded() override {
+        // Read what came meanwhile, so that an idle connection does not fill up.
+        if (display_ != nullptr && wl_display_get_error(display_) == 0) {
+            wl_display_dispatch_pending(display_);
+            wl_display_flush(display_);
+            if (wl_display_prepare_read(display_) == 0) {
+                pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+                if (poll(&fd, 1, 0) > 0)
+                    wl_display_read_events(display_);
+                else
+                    wl_display_cancel_read(display_);
+            }
+            wl_display_dispatch_pending(display_);
+            DropClosed();
+        }
+    }
+
+private:
+    void Disconnect() {
+        for (auto& toplevel : toplevels_)
+            zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+        toplevels_.clear();
+        if (keyboard_ != nullptr)
+            zwp_virtual_keyboard_v1_destroy(keyboard_);
+        if (keyboards_ != nullptr)
+            zwp_virtual_keyboard_manager_v1_destroy(keyboards_);
+        if (manager_ != nullptr)
+            zwlr_foreign_toplevel_manager_v1_destroy(manager_);
+        if (seat_ != nullptr)
+            wl_seat_destroy(seat_);
+        if (registry_ != nullptr)
+            wl_registry_destroy(registry_);
+        if (display_ != nullptr)
+            wl_display_disconnect(display_);
+        keyboard_ = nullptr;
+        keyboards_ = nullptr;
+        manager_ = nullptr;
+        seat_ = nullptr;
+        registry_ = nullptr;
+        display_ = nullptr;
+        managerName_ = keyboardsName_ = 0;
+        seatHasKeyboard_ = false;
+    }
+
+    // A compositor that dropped us (or restarted) gets a new connection.
+    void Reconnect() {
+        if (display_ != nullptr && wl_display_get_error(display_) == 0 && manager_ != nullptr)
+            return;
+        Disconnect();
+        if (!Connect())
+            Fail("The Wayland compositor cannot be reached, or no longer offers its windows");
+    }
+
+    // Reads events until done() holds; false when the bound passed first. A lost connection or a
+    // stop fails.
+    bool DispatchUntil(const std::function<bool()>& done, Clock::duration bound,
+                       std::stop_token stop) {
+        const auto deadline = Clock::now() + bound;
+        for (;;) {
+            if (wl_display_dispatch_pending(display_) < 0)
+                FailLost();
+            if (done())
+                return true;
+            if (stop.stop_requested())
+                Fail("Typing was stopped: the program was closing");
+            const auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            while (wl_display_prepare_read(display_) != 0) {
+                if (wl_display_dispatch_pending(display_) < 0)
+                    FailLost();
+            }
+            if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+                wl_display_cancel_read(display_);
+                FailLost();
+            }
+            const auto wait = std::min<Clock::duration>(deadline - now, 50ms);
+            pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+            const int ready =
+                poll(&fd, 1, int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+            if (ready > 0) {
+                if (wl_display_read_events(display_) < 0)
+                    FailLost();
+            } else {
+                wl_display_cancel_read(display_);
+                if (ready < 0 && errno != EINTR)
+                    FailLost();
+            }
+        }
+    }
+
+    [[noreturn]] void FailLost() { Fail("The connection to the Wayland compositor was lost"); }
+
+    // Every request sent so far has been handled and its events read.
+    void Sync(std::stop_token stop) {
+        bool answered = false;
+        wl_callback* callback = wl_display_sync(display_);
+        static const wl_callback_listener listener{
+            [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+        wl_callback_add_listener(callback, &listener, &answered);
+        bool ok = false;
+        try {
+            ok = DispatchUntil([&] { return answered; }, kAnswerTimeout, stop);
+        } catch (...) {
+            wl_callback_destroy(callback);
+            throw;
+        }
+        wl_callback_destroy(callback);
+        if (!ok)
+            Fail("The Wayland compositor did not answer");
+    }
+
+    void DropClosed() {
+        std::erase_if(toplevels_, [](const std::unique_ptr<Toplevel>& toplevel) {
+            if (!toplevel->closed)
+                return false;
+            zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+            return true;
+        });
+    }
+
+    // The exact title first, else one that begins with it; among equals the most recently
+    // activated, then the most recently announced.
+    std::pair<Toplevel*, TitleMatch> Best(const std::string& title) {
+        if (title.empty())
+            Fail("No window title given");
+        Toplevel* best = nullptr;
+        TitleMatch bestMatch = TitleMatch::None;
+        for (const auto& toplevel : toplevels_) {
+            if (!toplevel->complete || toplevel->closed)
+                continue;
+            const TitleMatch match = toplevel->title == title             ? TitleMatch::Exact
+                                     : toplevel->title.starts_with(title) ? TitleMatch::BeginsWith
+                                                                          : TitleMatch::None;
+            if (match == TitleMatch::None || match < bestMatch)
+                continue;
+            if (match > bestMatch || toplevel->activatedOrder > best->activatedOrder ||
+                (toplevel->activatedOrder == best->activatedOrder &&
+                 toplevel->announcedOrder > best->announcedOrder)) {
+                best = toplevel.get();
+                bestMatch = match;
+            }
+        }
+        return {best, bestMatch};
+    }
+
+    void Activate(Toplevel& target, const std::string& title, std::stop_token stop) {
+        if (target.activated)
+            return;
+        zwlr_foreign_toplevel_handle_v1_activate(target.handle, seat_);
+        if (!DispatchUntil([&] { return target.activated || target.closed; }, kActivationTimeout,
+                           stop) ||
+            target.closed)
+            Fail("The window \"" + title + "\" did not take the focus");
+    }
+
+    void EnsureKeyboard(std::stop_token stop) {
+        if (keyboard_ != nullptr)
+            return;
+        const bool hadKeyboard = seatHasKeyboard_;
+        keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboards_, seat_);
+        if (!hadKeyboard) {
+            DispatchUntil([this] { return seatHasKeyboard_; }, kAnswerTimeout, stop);
+            DispatchUntil([] { return false; }, kNewKeyboardSettle, stop);
+        }
+    }
+
+    void SendKeymap(const std::string& text) {
+        const int fd = memfd_create("quibex-keymap", MFD_CLOEXEC);
+        if (fd < 0)
+            Fail(std::string("Cannot hand the keymap over: ") + std::strerror(errno));
+        const std::size_t size = text.size() + 1;
+        std::size_t written = 0;
+        while (written < size) {
+            const ssize_t n = write(fd, text.c_str() + written, size - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                close(fd);
+                Fail(std::string("Cannot hand the keymap over: ") + std::strerror(errno));
+            }
+            written += std::size_t(n);
+        }
+        // The request takes a duplicate of the descriptor.
+        zwp_virtual_keyboard_v1_keymap(keyboard_, XKB_KEYMAP_FORMAT_TEXT_V1, fd,
+                                       std::uint32_t(size));
+        close(fd);
+    }
+
+    std::uint32_t Now() const {
+        return std::uint32_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+                .count());
+    }
+
+    void SendKey(std::uint32_t keycode, bool pressed) {
+        zwp_virtual_keyboard_v1_key(keyboard_, Now(), keycode - 8,
+                                    pressed ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                            : WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+
+    void SendModifiers() {
+        zwp_virtual_keyboard_v1_modifiers(keyboard_, depressed_, 0, locked_, 0);
+    }
+
+    // The modifier keys go down before the key and up after it, each with the state it makes:
+    // clients take the state from the modifiers, the keys' order from the keys.
+    void Press(const PlannedKey& key) {
+        struct Held {
+            core::KeyModifier modifier;
+            std::uint32_t keycode;
+            std::uint32_t mask;
+        };
+        static constexpr Held kHeld[] = {{core::kControlModifier, kControlKeycode, kControlMask},
+                                         {core::kAltModifier, kAltKeycode, kAltMask},
+                                         {core::kShiftModifier, kShiftKeycode, kShiftMask}};
+        for (const Held& held : kHeld) {
+            if (key.modifiers & held.modifier) {
+                SendKey(held.keycode, true);
+                depressed_ |= held.mask;
+                SendModifiers();
+            }
+        }
+        SendKey(key.keycode, true);
+        SendKey(key.keycode, false);
+        if (key.keycode == kCapsLockKeycode) {
+            locked_ ^= kLockMask;
+            SendModifiers();
+        }
+        for (auto held = std::rbegin(kHeld); held != std::rend(kHeld); ++held) {
+            if (key.modifiers & held->modifier) {
+                SendKey(held->keycode, false);
+                depressed_ &= ~held->mask;
+                SendModifiers();
+            }
+        }
+    }
+
+    void TypeInto(Toplevel& target, const std::vector<core::KeyStroke>& strokes,
+                  std::stop_token stop) {
+        const std::vector<PlannedKeymap> keymaps = PlanKeymaps(strokes);
+        EnsureKeyboard(stop);
+        depressed_ = 0;
+        locked_ = 0;
+        std::size_t confirmed = 0;
+        // Ends with every modifier of ours up, even when typing stops half-way.
+        struct Release {
+            WlrootsKeyPath& path;
+            ~Release() {
+                if (path.keyboard_ == nullptr || path.display_ == nullptr ||
+                    wl_display_get_error(path.display_) != 0)
+                    return;
+                path.depressed_ = 0;
+                path.locked_ = 0;
+                path.SendModifiers();
+                wl_display_flush(path.display_);
+            }
+        } release{*this};
+        for (const PlannedKeymap& keymap : keymaps) {
+            SendKeymap(keymap.text);
+            for (std::size_t i = 0; i < keymap.keys.size(); ++i) {
+                Press(keymap.keys[i]);
+                const std::size_t sent = keymap.first + i + 1;
+                if (sent % kStrokesPerBatch == 0 || sent == strokes.size()) {
+                    if (stop.stop_requested())
+                        Fail("Typing was stopped after " + std::to_string(confirmed) + " of " +
+                             std::to_string(strokes.size()) + " keys: the program was closing");
+                    Sync(stop);
+                    if (!target.activated || target.closed)
+                        Fail(core::LostFocusReason(confirmed, strokes.size()));
+                    confirmed = sent;
+                }
+            }
+        }
+    }
+
+    // Listeners ---------------------------------------------------------------------------
+
+    static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
+                         const char* interface, std::uint32_t version) {
+        auto* self = static_cast<WlrootsKeyPath*>(data);
+        const std::string_view which(interface);
+        if (which == zwlr_foreign_toplevel_manager_v1_interface.name) {
+            self->managerName_ = name;
+            self->managerVersion_ = version;
+        } else if (which == zwp_virtual_keyboard_manager_v1_interface.name) {
+            self->keyboardsName_ = name;
+        } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
+            // The first seat is ours: a desktop with several seats names it first.
+            self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
+                                                                 std::min(version, kSeatVersion)));
+            wl_seat_add_listener(self->seat_, &kSeatListener, self);
+        }
+    }
+
+    static void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+    static void OnCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+        static_cast<WlrootsKeyPath*>(data)->seatHasKeyboard_ =
+            (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    }
+
+    static void OnSeatName(void*, wl_seat*, const char*) {}
+
+    static void OnToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
+                           zwlr_foreign_toplevel_handle_v1* handle) {
+        auto* self = static_cast<WlrootsKeyPath*>(data);
+        auto toplevel = std::make_unique<Toplevel>();
+        toplevel->handle = handle;
+        toplevel->announcedOrder = ++self->announcements_;
+        toplevel->activations = &self->activations_;
+        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &kToplevelListener, toplevel.get());
+        self->toplevels_.push_back(std::move(toplevel));
+    }
+
+    static void OnFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
+        auto* self = static_cast<WlrootsKeyPath*>(data);
+        zwlr_foreign_toplevel_manager_v1_destroy(manager);
+        self->manager_ = nullptr;
+    }
+
+    static Toplevel& Of(void* data) { return *static_cast<Toplevel*>(data); }
+
+    static void OnTitle(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title) {
+        Of(data).pendingTitle = title;
+    }
+    static void OnAppId(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+    static void OnOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+    static void OnState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* state) {
+        bool activated = false;
+        const auto* values = static_cast<const std::uint32_t*>(state->data);
+        for (std::size_t i = 0; i < state->size / sizeof(std::uint32_t); ++i)
+            activated = activated || values[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
+        Of(data).pendingActivated = activated;
+    }
+    static void OnDone(void* data, zwlr_foreign_toplevel_handle_v1*) {
+        Toplevel& toplevel = Of(data);
+        toplevel.title = toplevel.pendingTitle;
+        if (toplevel.pendingActivated && !toplevel.activated)
+            toplevel.activatedOrder = ++*toplevel.activations;
+        toplevel.activated = toplevel.pendingActivated;
+        toplevel.complete = true;
+    }
+    static void OnClosed(void* data, zwlr_foreign_toplevel_handle_v1*) {
+        Of(data).closed = true;
+        Of(data).activated = false;
+    }
+    static void OnParent(void*, zwlr_foreign_toplevel_handle_v1*,
+                         zwlr_foreign_toplevel_handle_v1*) {}
+
+    static constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
+    static constexpr wl_seat_listener kSeatListener{OnCapabilities, OnSeatName};
+    static constexpr zwlr_foreign_toplevel_manager_v1_listener kManagerListener{OnToplevel,
+                                                                                OnFinished};
+    static constexpr zwlr_foreign_toplevel_handle_v1_listener kToplevelListener{
+        OnTitle, OnAppId, OnOutput, OnOutput, OnState, OnDone, OnClosed, OnParent};
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+    zwp_virtual_keyboard_manager_v1* keyboards_ = nullptr;
+    zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+    std::uint32_t managerName_ = 0;
+    std::uint32_t managerVersion_ = 0;
+    std::uint32_t keyboardsName_ = 0;
+    bool seatHasKeyboard_ = false;
+    std::uint64_t announcements_ = 0;
+    // Counted across connections, so that the order survives a new one.
+    std::uint64_t activations_ = 0;
+    std::vector<std::unique_ptr<Toplevel>> toplevels_;
+    std::uint32_t depressed_ = 0;
+    std::uint32_t locked_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<WaylandKeyPath> MakeWlrootsKeyPath() {
+    // Without it the library would try "wayland-0", which an X11 session may have lying about.
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return nullptr;
+    auto path = std::make_unique<WlrootsKeyPath>();
+    if (!path->Connect())
+        return nullptr;
+    return path;
+}
+
+} // namespace platform

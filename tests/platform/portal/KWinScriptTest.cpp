@@ -1,0 +1,167 @@
+// The script that KWin runs for Quibex, under QJSEngine against fake workspaces of both
+// Plasma APIs (Plasma 5: clientList and activeClient, Plasma 6: windowList and activeWindow),
+// over a table of titles; and titles built to break out of the data, which must stay data.
+#include "KWinWindows.h"
+
+#include <QJSEngine>
+#include <QTest>
+
+class KWinScriptTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appliesTheTitleRule_data();
+    void appliesTheTitleRule();
+    void titleStaysData_data();
+    void titleStaysData();
+};
+
+namespace {
+
+const QString kService = QStringLiteral(":1.42");
+const QString kRun = QStringLiteral("quibex-run-1");
+
+// Sets up the fake workspace of one Plasma version, with these captions (a caption starting
+// with "dialog:" is a dialog, one starting with "dock:" neither a normal window nor a dialog),
+// and a callDBus that keeps what it is given.
+void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions) {
+    QJSValue windows = engine.newArray(uint(captions.size()));
+    for (int i = 0; i < captions.size(); ++i) {
+        QJSValue window = engine.newObject();
+        window.setProperty(QStringLiteral("caption"), captions[i]);
+        window.setProperty(QStringLiteral("normalWindow"),
+                           !captions[i].startsWith(QLatin1String("dialog:")) &&
+                               !captions[i].startsWith(QLatin1String("dock:")));
+        window.setProperty(QStringLiteral("dialog"),
+                           captions[i].startsWith(QLatin1String("dialog:")));
+        window.setProperty(QStringLiteral("index"), i);
+        windows.setProperty(quint32(i), window);
+    }
+    engine.globalObject().setProperty(QStringLiteral("fakeWindows"), windows);
+    const QJSValue setUp = engine.evaluate(
+        QStringLiteral(
+            "var reports = [];"
+            "var evilRan = false;"
+            "function evil() { evilRan = true; }"
+            "function callDBus() { reports.push(Array.prototype.slice.call(arguments)); }"
+            "var workspace = %1;")
+            .arg(plasma == 6
+                     ? QStringLiteral("{ activeWindow: null,"
+                                      "  windowList: function () { return fakeWindows; } }")
+                     : QStringLiteral("{ activeClient: null,"
+                                      "  clientList: function () { return fakeWindows; } }")));
+    QVERIFY2(!setUp.isError(), qPrintable(setUp.toString()));
+}
+
+int ActiveIndex(QJSEngine& engine) {
+    const QJSValue active = engine.evaluate(QStringLiteral(
+        "var a = workspace.activeWindow || workspace.activeClient; a ? a.index : -1"));
+    return active.toInt();
+}
+
+} // namespace
+
+void KWinScriptTest::appliesTheTitleRule_data() {
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<int>("activated"); // index of the window made active, -1 none
+
+    const QStringList editors = {QStringLiteral("Editor - notes.txt"), QStringLiteral("Editor"),
+                                 QStringLiteral("Terminal")};
+    QTest::newRow("exact beats an earlier prefix") << editors << "Editor"
+                                                   << "exact" << 1;
+    QTest::newRow("prefix") << editors << "Term"
+                            << "begins-with" << 2;
+    QTest::newRow("first prefix") << editors << "Ed"
+                                  << "begins-with" << 0;
+    QTest::newRow("none") << editors << "Browser"
+                          << "none" << -1;
+    QTest::newRow("case matters") << editors << "editor"
+                                  << "none" << -1;
+    QTest::newRow("empty title") << editors << ""
+                                 << "none" << -1;
+    QTest::newRow("quotes") << QStringList{QStringLiteral("say \"hi\" 'there'")}
+                            << "say \"hi\" 'there'"
+                            << "exact" << 0;
+    QTest::newRow("backslashes") << QStringList{QStringLiteral("C:\\dir\\file \\n")} << "C:\\dir\\"
+                                 << "begins-with" << 0;
+    QTest::newRow("newline") << QStringList{QStringLiteral("one\ntwo")} << "one\ntwo"
+                             << "exact" << 0;
+    QTest::newRow("beyond ASCII") << QStringList{QStringLiteral("Grüße € \u2028 😀")}
+                                  << QStringLiteral("Grüße € \u2028 😀") << "exact" << 0;
+    QTest::newRow("dialogs count")
+        << QStringList{QStringLiteral("dock:Editor"), QStringLiteral("dialog:Editor")} << "dialog:"
+        << "begins-with" << 1;
+    QTest::newRow("only normal windows and dialogs")
+        << QStringList{QStringLiteral("dock:Editor")} << "dock:Editor"
+        << "none" << -1;
+}
+
+void KWinScriptTest::appliesTheTitleRule() {
+    QFETCH(QStringList, captions);
+    QFETCH(QString, title);
+    QFETCH(QString, match);
+    QFETCH(int, activated);
+
+    for (const int plasma : {5, 6}) {
+        for (const bool activate : {false, true}) {
+            const QByteArray context =
+                "Plasma " + QByteArray::number(plasma) + (activate ? ", activating" : ", finding");
+            QJSEngine engine;
+            SetUpWorkspace(engine, plasma, captions);
+            const QJSValue result = engine.evaluate(
+                platform::portal::KWinScriptFor(title.toStdString(), activate, kService, kRun));
+            QVERIFY2(!result.isError(), qPrintable(context + ": " + result.toString()));
+
+            const QJSValue reports = engine.globalObject().property(QStringLiteral("reports"));
+            QCOMPARE(reports.property(QStringLiteral("length")).toInt(), 1);
+            const QJSValue report = reports.property(0);
+            QCOMPARE(report.property(0).toString(), kService);
+            QCOMPARE(report.property(1).toString(), QStringLiteral("/io/github/quibex/KWinReport"));
+            QCOMPARE(report.property(2).toString(), QStringLiteral("io.github.quibex.KWinReport"));
+            QCOMPARE(report.property(3).toString(), QStringLiteral("Report"));
+            QCOMPARE(report.property(4).toString(), kRun);
+            QVERIFY2(report.property(5).toString() == match, context.constData());
+            const int expected = activate ? activated : -1;
+            QVERIFY2(ActiveIndex(engine) == expected, context.constData());
+            QVERIFY2(report.property(6).toBool() == (expected >= 0), context.constData());
+        }
+    }
+}
+
+void KWinScriptTest::titleStaysData_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("closes the string") << "\"); evil(); (\"";
+    QTest::newRow("escaped quote") << "\\\"); evil(); (\"\\";
+    QTest::newRow("single quotes") << "'); evil(); ('";
+    QTest::newRow("ends the line") << "\n}); evil(); ({\n";
+    QTest::newRow("line separator") << QStringLiteral("\u2028evil();\u2029evil();");
+    QTest::newRow("comment") << "*/ evil(); /* // evil();";
+    QTest::newRow("template") << "${evil()}`); evil(); (`";
+    QTest::newRow("script tag") << "</script><script>evil()</script>";
+    QTest::newRow("nul") << QString(QChar(0)) + QStringLiteral("\"; evil(); \"");
+}
+
+void KWinScriptTest::titleStaysData() {
+    QFETCH(QString, title);
+    for (const int plasma : {5, 6}) {
+        QJSEngine engine;
+        SetUpWorkspace(engine, plasma, {title, QStringLiteral("other")});
+        const QString script =
+            platform::portal::KWinScriptFor(title.toStdString(), true, kService, kRun);
+        const QJSValue result = engine.evaluate(script);
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(engine.globalObject().property(QStringLiteral("evilRan")).toBool(), false);
+        QCOMPARE(engine.evaluate(QStringLiteral("quibexRequest.title")).toString(), title);
+        // The title arrived whole: the window with exactly that caption was the one found.
+        const QJSValue report =
+            engine.globalObject().property(QStringLiteral("reports")).property(0);
+        QCOMPARE(report.property(5).toString(), QStringLiteral("exact"));
+        QCOMPARE(ActiveIndex(engine), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(KWinScriptTest)
+
+#include "KWinScriptTest.moc"

@@ -1,0 +1,368 @@
+// The portal key path against a stand-in portal on a private session bus (the test runs under
+// dbus-run-session with a configuration that starts no service on demand). The path is used
+// from a thread without an event loop, as the key worker uses it.
+#include "PortalKeyPath.h"
+#include "DesktopTaskActions.h"
+#include "Error.h"
+#include "FakeTaskActions.h"
+#include "RestoreTokenStore.h"
+#include "SendKeys.h"
+#include "SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using platform::PortalDesktop;
+using platform::portal::PortalKeyPath;
+
+namespace {
+
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+
+// What a job on the key worker's thread ended with: none, or the error it threw.
+std::optional<core::Error> OnWorker(const std::function<void(std::stop_token)>& job,
+                                    std::jthread* started = nullptr) {
+    std::optional<core::Error> failure;
+    auto body = [&](std::stop_token stop) {
+        try {
+            job(stop);
+        } catch (const core::Error& error) {
+            failure = error;
+        }
+    };
+    if (started) {
+        *started = std::jthread(body);
+        return std::nullopt;
+    }
+    std::jthread(body).join();
+    return failure;
+}
+
+PortalKeyPath::Bounds Bounds(std::chrono::milliseconds consent = 60s) {
+    return {consent, 5s};
+}
+
+} // namespace
+
+class PortalKeyPathTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void grantedTypesEveryStrokeInOneSession();
+    void refusalHoldsUntilTheBatchEnds();
+    void unansweredQuestionGivesUpAfterTheBound();
+    void stopEndsTheWaitForTheQuestion();
+    void noPortalOnTheBus();
+    void sessionClosedByTheDesktopIsOpenedAgain();
+    void restoreTokenIsKeptPrivateAndUsedAtTheNextStart();
+    void versionOneAsksWithoutToken();
+    void failedRestoreRemovesTheToken();
+    void windowByTitleOnGnome();
+    void desktopActionsTypeThroughThePortalOnGnome();
+
+private:
+    void Configure(unsigned version, const QString& answer);
+    QJsonArray Calls(const QString& name);
+    static std::vector<core::KeyStroke> Strokes(const char* keys) {
+        return core::ParseSendKeys(keys);
+    }
+
+    QProcess standIn_;
+};
+
+void PortalKeyPathTest::init() {
+    QFile::remove(platform::SettingsStore().fileName());
+    standIn_.setProcessChannelMode(QProcess::ForwardedChannels);
+    standIn_.start(QStringLiteral(QUIBEX_PYTHON), {QStringLiteral(QUIBEX_PORTAL_STAND_IN)});
+    QVERIFY2(standIn_.waitForStarted(), qPrintable(standIn_.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+}
+
+void PortalKeyPathTest::cleanup() {
+    if (standIn_.state() != QProcess::NotRunning) {
+        standIn_.terminate();
+        standIn_.waitForFinished(30000);
+    }
+}
+
+void PortalKeyPathTest::Configure(unsigned version, const QString& answer) {
+    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                           QStringLiteral("io.github.quibex.PortalStandIn"));
+    const QDBusMessage reply = control.call(QStringLiteral("Configure"), version, answer);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+QJsonArray PortalKeyPathTest::Calls(const QString& name) {
+    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                           QStringLiteral("io.github.quibex.PortalStandIn"));
+    const QDBusReply<QString> calls = control.call(QStringLiteral("Calls"));
+    QJsonArray matching;
+    for (const auto call : QJsonDocument::fromJson(calls.value().toUtf8()).array())
+        if (name.isEmpty() || call.toArray().at(0).toString() == name)
+            matching.append(call);
+    return matching;
+}
+
+void PortalKeyPathTest::grantedTypesEveryStrokeInOneSession() {
+    Configure(1, QStringLiteral("grant"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("+a~"), stop); }),
+             std::nullopt);
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("^%{F5}"), stop); }),
+             std::nullopt);
+
+    QCOMPARE(Calls(QStringLiteral("CreateSession")).size(), 1);
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 1);
+    const QJsonArray select = Calls(QStringLiteral("SelectDevices"));
+    QCOMPARE(select.size(), 1);
+    QCOMPARE(select[0][2][QStringLiteral("types")].toInt(), 1);
+    QVERIFY(!select[0][2].toObject().contains(QStringLiteral("persist_mode")));
+
+    const QString session = Calls(QStringLiteral("Start"))[0][1].toString();
+    QList<QPair<int, int>> events;
+    for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym"))) {
+        QCOMPARE(call[1].toString(), session);
+        events.append({call[2].toInt(), call[3].toInt()});
+    }
+    const QList<QPair<int, int>> expected = {
+        {0xffe1, 1}, {0x61, 1},   {0x61, 0},   {0xffe1, 0}, // +a: Shift_L held around a
+        {0xff0d, 1}, {0xff0d, 0},                           // ~: Return
+        {0xffe3, 1}, {0xffe9, 1}, {0xffc2, 1}, {0xffc2, 0}, {0xffe9, 0}, {0xffe3, 0}, // ^%{F5}
+    };
+    QCOMPARE(events, expected);
+}
+
+void PortalKeyPathTest::refusalHoldsUntilTheBatchEnds() {
+    Configure(1, QStringLiteral("refuse"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    for (int task = 0; task < 2; ++task) {
+        const auto failure =
+            OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+        QVERIFY(failure);
+        QCOMPARE(failure->number, core::kInvalidCall);
+        QCOMPARE(failure->description, std::string("the desktop refused to let Quibex type"));
+    }
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 1);
+    QVERIFY(Calls(QStringLiteral("NotifyKeyboardKeysym")).isEmpty());
+
+    Configure(1, QStringLiteral("grant"));
+    OnWorker([&](std::stop_token) { path.BatchEnded(); });
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+             std::nullopt);
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 2);
+    QCOMPARE(Calls(QStringLiteral("NotifyKeyboardKeysym")).size(), 2);
+}
+
+void PortalKeyPathTest::unansweredQuestionGivesUpAfterTheBound() {
+    Configure(1, QStringLiteral("silent"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds(300ms));
+    for (int task = 0; task < 2; ++task) {
+        const auto failure =
+            OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+        QVERIFY(failure);
+        QCOMPARE(failure->description,
+                 std::string("the desktop's question whether Quibex may type had no answer "
+                             "within 1 second"));
+    }
+    // One question, taken off the screen when the task gave up on it.
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 1);
+    QCOMPARE(Calls(QStringLiteral("Request.Close")).size(), 1);
+    QCOMPARE(Calls(QStringLiteral("Session.Close")).size(), 1);
+}
+
+void PortalKeyPathTest::stopEndsTheWaitForTheQuestion() {
+    Configure(1, QStringLiteral("silent"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds(600s));
+    std::optional<core::Error> failure;
+    std::jthread worker([&](std::stop_token stop) {
+        try {
+            path.Type({}, Strokes("a"), stop);
+        } catch (const core::Error& error) {
+            failure = error;
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(Calls(QStringLiteral("Start")).size(), 1, 30000);
+    worker.request_stop();
+    worker.join();
+    QVERIFY(failure);
+    QCOMPARE(failure->number, core::kInvalidCall);
+    QCOMPARE(Calls(QStringLiteral("Request.Close")).size(), 1);
+}
+
+void PortalKeyPathTest::noPortalOnTheBus() {
+    standIn_.terminate();
+    QVERIFY(standIn_.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+    QVERIFY(failure);
+    QCOMPARE(failure->number, core::kInvalidCall);
+    QCOMPARE(failure->description, std::string("the desktop offers no remote desktop portal"));
+}
+
+void PortalKeyPathTest::sessionClosedByTheDesktopIsOpenedAgain() {
+    Configure(1, QStringLiteral("grant"));
+    PortalKeyPath path(PortalDesktop::Kde, Bounds());
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+             std::nullopt);
+    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                           QStringLiteral("io.github.quibex.PortalStandIn"));
+    QCOMPARE(control.call(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("b"), stop); }),
+             std::nullopt);
+
+    QCOMPARE(Calls(QStringLiteral("CreateSession")).size(), 2);
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 2);
+    const QJsonArray typed = Calls(QStringLiteral("NotifyKeyboardKeysym"));
+    QCOMPARE(typed.size(), 4);
+    QCOMPARE(typed[2][2].toInt(), int('b'));
+    QCOMPARE(typed[2][1].toString(), Calls(QStringLiteral("Start"))[1][1].toString());
+}
+
+void PortalKeyPathTest::restoreTokenIsKeptPrivateAndUsedAtTheNextStart() {
+    Configure(2, QStringLiteral("grant"));
+    const QString file = platform::SettingsStore().fileName();
+    {
+        PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+        QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+                 std::nullopt);
+    }
+    const QJsonArray firstSelect = Calls(QStringLiteral("SelectDevices"));
+    QCOMPARE(firstSelect[0][2][QStringLiteral("persist_mode")].toInt(), 2);
+    QVERIFY(!firstSelect[0][2].toObject().contains(QStringLiteral("restore_token")));
+    QSettings ini(file, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("RemoteDesktop/RestoreToken")).toString(),
+             QStringLiteral("token-1"));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600u);
+
+    // The preferences written at close keep the token and the mode.
+    platform::SettingsStore().SaveSetting("ViewType", "2");
+    QCOMPARE(platform::portal::RestoreTokenStore().Load(), std::string("token-1"));
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600u);
+
+    // The next run of the program: the desktop restores the permission without a question.
+    Configure(2, QStringLiteral("silent"));
+    PortalKeyPath next(PortalDesktop::Gnome, Bounds(300ms));
+    QCOMPARE(OnWorker([&](std::stop_token stop) { next.Type({}, Strokes("b"), stop); }),
+             std::nullopt);
+    const QJsonArray select = Calls(QStringLiteral("SelectDevices"));
+    QCOMPARE(select.size(), 2);
+    QCOMPARE(select[1][2][QStringLiteral("restore_token")].toString(), QStringLiteral("token-1"));
+    QCOMPARE(platform::portal::RestoreTokenStore().Load(), std::string("token-2"));
+    QCOMPARE(platform::SettingsStore().GetSetting("ViewType", ""), std::string("2"));
+}
+
+void PortalKeyPathTest::versionOneAsksWithoutToken() {
+    platform::portal::RestoreTokenStore().Save("token-kept");
+    Configure(1, QStringLiteral("grant"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+             std::nullopt);
+    const QJsonObject options = Calls(QStringLiteral("SelectDevices"))[0][2].toObject();
+    QVERIFY(!options.contains(QStringLiteral("restore_token")));
+    QVERIFY(!options.contains(QStringLiteral("persist_mode")));
+}
+
+void PortalKeyPathTest::failedRestoreRemovesTheToken() {
+    platform::portal::RestoreTokenStore().Save("token-the-desktop-forgot");
+    Configure(2, QStringLiteral("refuse"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+    QVERIFY(failure);
+    QCOMPARE(
+        Calls(QStringLiteral("SelectDevices"))[0][2][QStringLiteral("restore_token")].toString(),
+        QStringLiteral("token-the-desktop-forgot"));
+    QCOMPARE(platform::portal::RestoreTokenStore().Load(), std::string());
+    QSettings ini(platform::SettingsStore().fileName(), QSettings::IniFormat);
+    QVERIFY(!ini.contains(QStringLiteral("RemoteDesktop/RestoreToken")));
+}
+
+void PortalKeyPathTest::windowByTitleOnGnome() {
+    Configure(1, QStringLiteral("grant"));
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    const std::string reason = PortalKeyPath::kNoTitleReason;
+    const auto found = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
+    QVERIFY(found);
+    QCOMPARE(found->description, reason);
+    const auto typed =
+        OnWorker([&](std::stop_token stop) { path.Type("Editor", Strokes("a"), stop); });
+    QVERIFY(typed);
+    QCOMPARE(typed->description, reason);
+    // Nothing was asked of the desktop.
+    QVERIFY(Calls(QString()).isEmpty());
+}
+
+void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
+    Configure(1, QStringLiteral("grant"));
+    // A GNOME Wayland session: a Wayland display without the wlroots protocols (here none that
+    // answers at all), no X display.
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "quibex-test-no-such-display");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    struct Restore {
+        QByteArray display;
+        ~Restore() {
+            qunsetenv("WAYLAND_DISPLAY");
+            qunsetenv("XDG_CURRENT_DESKTOP");
+            if (!display.isEmpty())
+                qputenv("DISPLAY", display);
+        }
+    } restore{display};
+
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    std::vector<std::optional<core::Error>> outcomes;
+    const auto record = [&](const std::optional<core::Error>& failure) {
+        outcomes.push_back(failure);
+    };
+    actions.SendKeysToWindow(std::nullopt, "hi", record);
+    actions.SendKeysToWindow("Editor", "x", record);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), std::size_t(2), 60000);
+
+    QCOMPARE(outcomes[0], std::nullopt);
+    QVERIFY(outcomes[1]);
+    QCOMPARE(outcomes[1]->number, core::kInvalidCall);
+    QCOMPARE(outcomes[1]->description, std::string(PortalKeyPath::kNoTitleReason));
+    QList<int> typed;
+    for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
+        typed.append(call[2].toInt());
+    QCOMPARE(typed, (QList<int>{'h', 'h', 'i', 'i'}));
+    QCOMPARE(messages.posted, std::vector<std::string>{});
+}
+
+int main(int argc, char** argv) {
+    // Before the first QSettings: the settings file lives in a folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCoreApplication app(argc, argv);
+    PortalKeyPathTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PortalKeyPathTest.moc"
