@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"Change",
                     [](core::TaskList& l) {
                         l.SetCurrent(0);
-                        l.ChangeTask("a2", "Daily", "", "1:00AM", "Program", "x");
+                        l.ChangeTask({"a2", "Daily", "", "1:00AM", "Program", "x"});
                     },
                     false},
         RestoreCase{"Run",

@@ -381,17 +381,17 @@ void TaskEditorDialog::SetTabOrder() {
 }
 
 void TaskEditorDialog::KeepOtherTypesOutOfTabChain() {
-    const auto type = static_cast<core::TypeOption>(typeGroup_->checkedId());
-    const auto stop = [type](core::TypeOption own) {
+    const auto type = static_cast<core::TaskType>(typeGroup_->checkedId());
+    const auto stop = [type](core::TaskType own) {
         return own == type ? Qt::StrongFocus : Qt::ClickFocus;
     };
     for (QWidget* control :
          {static_cast<QWidget*>(commandLineEdit_), static_cast<QWidget*>(browseButton_)})
-        control->setFocusPolicy(stop(core::TypeOption::Program));
-    messageEdit_->setFocusPolicy(stop(core::TypeOption::Message));
+        control->setFocusPolicy(stop(core::TaskType::Program));
+    messageEdit_->setFocusPolicy(stop(core::TaskType::Message));
     for (QWidget* control :
          {static_cast<QWidget*>(windowTitleEdit_), static_cast<QWidget*>(recordButton_)})
-        control->setFocusPolicy(stop(core::TypeOption::Keyboard));
+        control->setFocusPolicy(stop(core::TaskType::Keyboard));
 }
 
 void TaskEditorDialog::ConnectCouplings() {

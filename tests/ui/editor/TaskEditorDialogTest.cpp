@@ -628,7 +628,7 @@ private slots:
 
         e->get<QPushButton>("cmdCancel")->setFocus();
         e->dialog.hide();
-        e->dialog.ChangeTask("Backup", "Daily", "", "1:00AM", "Program", "/bin/true");
+        e->dialog.ChangeTask({"Backup", "Daily", "", "1:00AM", "Program", "/bin/true"});
         QVERIFY(e->showActive());
         Settle();
         QCOMPARE(e->tabTask()->currentIndex(), 0);
