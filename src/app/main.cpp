@@ -110,7 +110,8 @@ int main(int, char* argv[]) {
     // The program ends with the main window, whatever other windows are open.
     QObject::connect(&window, &ui::MainWindow::closed, &app, [&schedulingTimer] {
         schedulingTimer.stop();
-        QCoreApplication::quit();
+        // Also ends the loop of a box still open: quit() would wait for the main loop.
+        QCoreApplication::exit(0);
     });
     QObject::connect(&terminationSignals, &app::TerminationSignals::received, &window,
                      &QWidget::close);
@@ -129,10 +130,13 @@ int main(int, char* argv[]) {
     window.Load();
     if (window.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved
-    if (lock.state() == instance::SingleInstanceLock::State::Unavailable)
+    if (lock.state() == instance::SingleInstanceLock::State::Unavailable) {
         notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
                                          "No private folder for the instance lock; Quibex runs "
                                          "without one"));
+        if (window.closeSequenceDone())
+            return 0; // a termination signal closed the window behind the report
+    }
     window.show();
     return QApplication::exec();
 }

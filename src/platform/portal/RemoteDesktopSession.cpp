@@ -102,6 +102,10 @@ unsigned RemoteDesktopSession::ReadProperty(const QString& name) {
         QStringLiteral("Get"));
     get << kRemoteDesktop << name;
     const QDBusMessage reply = bus_.Call(get, kCallBound);
+    // A portal none of whose backends offers remote desktops has no such interface; GDBus says
+    // so with InvalidArgs.
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"))
+        Fail("the desktop offers no remote desktop portal");
     if (reply.type() != QDBusMessage::ReplyMessage)
         FailCall(reply);
     return reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();

@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +70,7 @@ private slots:
     void refusalHoldsUntilTheBatchEnds();
     void unansweredQuestionGivesUpAfterTheBound();
     void stopEndsTheWaitForTheQuestion();
+    void noPortalOnTheBus_data();
     void noPortalOnTheBus();
     void sessionClosedByTheDesktopIsOpenedAgain();
     void restoreTokenIsKeptPrivateAndUsedAtTheNextStart();
@@ -106,19 +105,26 @@ void PortalKeyPathTest::cleanup() {
     }
 }
 
+// A call of the stand-in's control interface (plain messages: an interface object would keep
+// an introspected description of it for the rest of the process).
+static QDBusMessage Control(const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("io.github.quibex.PortalStandIn"), method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call);
+}
+
 void PortalKeyPathTest::Configure(unsigned version, const QString& answer) {
-    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                           QStringLiteral("io.github.quibex.PortalStandIn"));
-    const QDBusMessage reply = control.call(QStringLiteral("Configure"), version, answer);
+    const QDBusMessage reply = Control(QStringLiteral("Configure"), {version, answer});
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
 QJsonArray PortalKeyPathTest::Calls(const QString& name) {
-    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                           QStringLiteral("io.github.quibex.PortalStandIn"));
-    const QDBusReply<QString> calls = control.call(QStringLiteral("Calls"));
+    const QDBusMessage reply = Control(QStringLiteral("Calls"));
     QJsonArray matching;
-    for (const auto call : QJsonDocument::fromJson(calls.value().toUtf8()).array())
+    for (const auto call :
+         QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array())
         if (name.isEmpty() || call.toArray().at(0).toString() == name)
             matching.append(call);
     return matching;
@@ -210,11 +216,22 @@ void PortalKeyPathTest::stopEndsTheWaitForTheQuestion() {
     QCOMPARE(Calls(QStringLiteral("Request.Close")).size(), 1);
 }
 
+void PortalKeyPathTest::noPortalOnTheBus_data() {
+    QTest::addColumn<bool>("portalRuns");
+    QTest::newRow("no portal") << false;
+    QTest::newRow("a portal without remote desktops") << true;
+}
+
 void PortalKeyPathTest::noPortalOnTheBus() {
-    standIn_.terminate();
-    QVERIFY(standIn_.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+    QFETCH(bool, portalRuns);
+    if (portalRuns) {
+        Configure(0, QStringLiteral("grant"));
+    } else {
+        standIn_.terminate();
+        QVERIFY(standIn_.waitForFinished(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
+    }
     PortalKeyPath path(PortalDesktop::Gnome, Bounds());
     const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
     QVERIFY(failure);
@@ -227,9 +244,7 @@ void PortalKeyPathTest::sessionClosedByTheDesktopIsOpenedAgain() {
     PortalKeyPath path(PortalDesktop::Kde, Bounds());
     QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
              std::nullopt);
-    QDBusInterface control(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                           QStringLiteral("io.github.quibex.PortalStandIn"));
-    QCOMPARE(control.call(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(Control(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("b"), stop); }),
              std::nullopt);
 

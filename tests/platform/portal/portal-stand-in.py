@@ -108,9 +108,10 @@ class Portal(dbus.service.Object):
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
-        if interface != REMOTE_DESKTOP:
+        # Version 0: a portal without any remote desktop backend, as GDBus answers for it.
+        if interface != REMOTE_DESKTOP or self.version == 0:
             raise dbus.exceptions.DBusException(
-                "no such interface", name="org.freedesktop.DBus.Error.UnknownInterface")
+                "No such interface", name="org.freedesktop.DBus.Error.InvalidArgs")
         if name == "version":
             return dbus.UInt32(self.version)
         if name == "AvailableDeviceTypes":
