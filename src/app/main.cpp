@@ -86,6 +86,8 @@ int main(int, char* argv[]) {
         if (!taskEditor) {
             taskEditor = std::make_unique<ui::TaskEditorDialog>(list, window.scheduler(), clock,
                                                                 notifier, &window);
+            taskEditor->setShowHelp(
+                [&] { help.WinHelp(taskEditor.get(), "Quibex.HLP", core::kHelpFinder, 0); });
             taskEditor->setRecordKeys([&](QWidget* owner) {
                 if (!keyRecorder)
                     keyRecorder = std::make_unique<ui::KeyRecorderWindow>(help, owner);
