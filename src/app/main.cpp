@@ -91,6 +91,8 @@ int main(int, char* argv[]) {
         if (!taskEditor) {
             taskEditor =
                 new ui::TaskEditorDialog(list, window.scheduler(), clock, notifier, &window);
+            taskEditor->setShowHelp(
+                [&] { help.WinHelp(taskEditor, "Quibex.HLP", core::kHelpFinder, 0); });
             taskEditor->setRecordKeys([&](QWidget* owner) {
                 if (!keyRecorder)
                     keyRecorder = new ui::KeyRecorderWindow(help, owner);

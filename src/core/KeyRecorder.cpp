@@ -128,4 +128,8 @@ std::string RecordKeyRelease(int keyCode, int shiftState) {
     return key.empty() ? std::string() : marks + key;
 }
 
+bool StopsRecording(int keyCode, int shiftState) {
+    return keyCode == kVkPause && (shiftState & (kControlModifier | kAltModifier)) == 0;
+}
+
 } // namespace core

@@ -14,4 +14,9 @@ std::string RecordCharacter(int characterCode);
 // in, the piece out. Shift is never looked at; Ctrl and Alt write their marks in front of the key.
 std::string RecordKeyRelease(int keyCode, int shiftState);
 
+// Whether pressing the key ends the recording as Stop Record does: Pause/Break without Ctrl or
+// Alt, the one key that a recording can then not hold on its own. With Ctrl or Alt it is
+// recorded like any other key.
+bool StopsRecording(int keyCode, int shiftState);
+
 } // namespace core

@@ -396,4 +396,16 @@ void Scheduler::OnDeleteTask() {
     }
 }
 
+void Scheduler::UndoDelete() {
+    BusyScope busy(busy_);
+    try {
+        if (!list_.RestoreRemoved())
+            return;
+        ListChanged();
+        DoFullReordering();
+    } catch (const Error& error) {
+        notifier_.ReportError(error);
+    }
+}
+
 } // namespace core

@@ -50,6 +50,9 @@ public:
     void RunNow();
     // Delete the first selected entry, choose the next current one and recompute.
     void OnDeleteTask();
+    // Put the last deleted entry back at its place as the current entry and recompute; nothing
+    // when the list has none to put back.
+    void UndoDelete();
 
     // Handled between the runs of a catch-up; none: the runs follow each other directly.
     void setEventPump(EventPump* pump) { pump_ = pump; }

@@ -78,6 +78,7 @@ void TaskList::Append(TaskView entry) {
             SetText(item, field, std::string(text));
     }
     const std::size_t index = items_.size();
+    removed_.reset();
     if (observer_)
         observer_->aboutToInsert(index);
     ++nextId_;
@@ -103,6 +104,7 @@ void TaskList::ChangeTask(TaskTexts changed) {
     const auto index = currentIndex();
     if (!index)
         throw Error(kInvalidCall, kErrorSource, "No task is current, so none can be changed");
+    removed_.reset();
     Item& item = items_[*index];
     if (const int icon = TypeIconIndex(changed.type))
         item.icon = static_cast<std::int8_t>(icon);
@@ -125,6 +127,7 @@ bool TaskList::SetTexts(EntryId id, std::initializer_list<std::pair<int, std::st
 }
 
 bool TaskList::SetLastRun(EntryId id, std::string lastRun) {
+    removed_.reset();
     return SetTexts(id, {{kLastRunField, &lastRun}});
 }
 
@@ -133,6 +136,7 @@ bool TaskList::SetStatus(EntryId id, std::string status) {
 }
 
 bool TaskList::SetRunOutcome(EntryId id, std::string lastRun, std::string status) {
+    removed_.reset();
     return SetTexts(id, {{kLastRunField, &lastRun}, {kStatusField, &status}});
 }
 
@@ -146,7 +150,9 @@ void TaskList::Remove(std::size_t index) {
     const EntryId id = idAt(index);
     if (observer_)
         observer_->aboutToRemove(index);
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(index);
+    removed_ = Removed{std::move(*at), index};
+    items_.erase(at);
     lastFound_.reset();
     if (observer_)
         observer_->removed(index);
@@ -154,6 +160,22 @@ void TaskList::Remove(std::size_t index) {
         current_.reset();
     if (selected_ == id)
         selected_.reset();
+}
+
+std::optional<std::size_t> TaskList::RestoreRemoved() {
+    if (!removed_)
+        return std::nullopt;
+    // Nothing was added since, so its identity still lies between its neighbours'.
+    const std::size_t index = std::min(removed_->index, items_.size());
+    if (observer_)
+        observer_->aboutToInsert(index);
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(removed_->item));
+    removed_.reset();
+    lastFound_.reset();
+    if (observer_)
+        observer_->inserted(index);
+    SetCurrent(index);
+    return index;
 }
 
 std::optional<std::size_t> TaskList::indexOf(EntryId id) const {

@@ -62,8 +62,13 @@ public:
     // Room for that many entries (at most the limit), so that a load does not move them.
     void Reserve(std::size_t count) { items_.reserve(std::min(count, kMaxEntries)); }
 
-    // Remove the entry at index; the entries behind it move up.
+    // Remove the entry at index; the entries behind it move up. The list keeps it, with its
+    // place, until the next add, change, run or removal.
     void Remove(std::size_t index);
+    // Put the entry that the last Remove took back at its place, with its identity and texts,
+    // and make it current; its index, or none when there is nothing to put back.
+    std::optional<std::size_t> RestoreRemoved();
+    bool canRestoreRemoved() const { return removed_.has_value(); }
 
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
@@ -84,7 +89,8 @@ public:
     // The entry with that identity, or none when it was deleted.
     std::optional<TaskView> find(EntryId id) const;
 
-    // A run's texts; false (and nothing changed) when the entry was deleted.
+    // A run's texts; false (and nothing changed) when the entry was deleted. The moment of a run
+    // or a skip ends what Remove kept; an outcome that arrives later does not.
     bool SetLastRun(EntryId id, std::string lastRun);
     bool SetStatus(EntryId id, std::string status);
     bool SetRunOutcome(EntryId id, std::string lastRun, std::string status);
@@ -128,7 +134,13 @@ private:
     EntryId nextId_ = 1;
     std::optional<EntryId> current_;
     std::optional<EntryId> selected_;
-    // A cache for indexOf: the list changes order only through Remove.
+    // The entry the last Remove took, and its place.
+    struct Removed {
+        Item item;
+        std::size_t index;
+    };
+    std::optional<Removed> removed_;
+    // A cache for indexOf: the list changes order only through Remove and RestoreRemoved.
     mutable std::optional<std::size_t> lastFound_;
 };
 

@@ -31,6 +31,8 @@ void Prepare(QMessageBox& box, QMessageBox::Icon icon, const std::string& prompt
     // Task names and error texts are shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(Text(prompt));
+    // So that a report can be copied into a question or a search.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 } // namespace

@@ -172,6 +172,31 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"NegativeCode", -1, kControlModifier, ""}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
+struct StopCase {
+    const char* name;
+    int keyCode;
+    int shiftState;
+    bool stops;
+};
+
+class StopKey : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopKey, OnlyPauseWithoutCtrlOrAltEndsTheRecording) {
+    EXPECT_EQ(core::StopsRecording(GetParam().keyCode, GetParam().shiftState), GetParam().stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StopKey,
+    testing::Values(StopCase{"Pause", 19, 0, true},
+                    StopCase{"ShiftPause", 19, kShiftModifier, true},
+                    StopCase{"CtrlPause", 19, kControlModifier, false},
+                    StopCase{"AltPause", 19, kAltModifier, false},
+                    StopCase{"CtrlAltPause", 19, kControlModifier | kAltModifier, false},
+                    StopCase{"Escape", 27, 0, false}, StopCase{"Enter", 13, 0, false},
+                    StopCase{"Tab", 9, 0, false}, StopCase{"F1", 112, 0, false},
+                    StopCase{"CapsLock", 20, 0, false}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
 TEST(KeyRecorderReleases, EachFunctionKeyWritesItsNumber) {
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(core::RecordKeyRelease(111 + n, 0), "{F" + std::to_string(n) + "}");

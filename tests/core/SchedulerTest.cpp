@@ -452,6 +452,47 @@ TEST_F(SchedulerTest, DeletingTheNextTaskWithNothingElseDueLeavesTheSchedulerIdl
     EXPECT_TRUE(messages.posted.empty());
 }
 
+TEST_F(SchedulerTest, UndoDeletePutsTheEntryBackScheduledAndSaysTheListChanged) {
+    clock.SetNow(At(2026, 12, 14, 9, 50, 0));
+    list.InsertTask(Task("other", "Daily", "11:00PM"));
+    list.InsertTask(Task("soon", "Daily", "10:00AM", "Message", "tea"));
+    list.InsertTask(Task("last", "Daily", "11:00PM"));
+    int changes = 0;
+    scheduler.setListChanged([&] { ++changes; });
+    scheduler.DoFullReordering();
+    list.SetCurrent(1);
+    scheduler.OnDeleteTask();
+    EXPECT_EQ(scheduler.secondsToRun(), core::Scheduler::kIdle);
+    changes = 0;
+    const std::size_t restarts = timer.restarts.size();
+    scheduler.UndoDelete();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(timer.restarts.size(), restarts + 1) << "one full pass";
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.at(1).name, "soon");
+    EXPECT_EQ(list.currentIndex(), 1u);
+    EXPECT_EQ(scheduler.nextTask(), list.idAt(1));
+    EXPECT_EQ(scheduler.secondsToRun(), 600);
+    TickUntil(At(2026, 12, 14, 10, 0, 30));
+    EXPECT_EQ(messages.posted, std::vector<std::string>{"tea"});
+
+    changes = 0;
+    scheduler.UndoDelete();
+    EXPECT_EQ(list.size(), 3u) << "nothing left to undo";
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(SchedulerTest, ARunAfterTheDeleteEndsTheUndo) {
+    list.InsertTask(Task("a", "Daily", "11:00PM"));
+    list.InsertTask(Task("b", "Daily", "11:00PM"));
+    list.SetCurrent(1);
+    scheduler.OnDeleteTask();
+    scheduler.RunNow();
+    scheduler.UndoDelete();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.at(0).name, "a");
+}
+
 // A notifier whose boxes let timer ticks through, as a modal box's event loop does.
 class TickingNotifier final : public core::Notifier {
 public:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using testing_support::FakeNotifier;
@@ -117,6 +119,81 @@ TEST(TaskList, RemovingTheCurrentEntryClearsCurrentAndSelection) {
     list.Remove(0);
     EXPECT_FALSE(list.current().has_value());
     EXPECT_FALSE(list.FirstSelectedEntry().has_value());
+}
+
+// What forgets the kept entry, and what does not.
+struct RestoreCase {
+    const char* what;
+    std::function<void(core::TaskList&)> between;
+    bool restored;
+};
+
+class RestoreTable : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreTable, PutsTheRemovedEntryBackAtItsPlaceUntilTheListMovesOn) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    list.KeepBytes("kept");
+    for (const char* name : {"a", "b", "c"})
+        list.InsertTask(Entry(name));
+    list.SetRunOutcome(list.idAt(1), "12/20/2026 9:05:00 AM", "Successful");
+    const core::EntryId b = list.idAt(1);
+    list.Remove(1);
+    GetParam().between(list);
+    const auto index = list.RestoreRemoved();
+    ASSERT_EQ(index.has_value(), GetParam().restored);
+    EXPECT_FALSE(list.canRestoreRemoved()) << "one removal is put back once";
+    if (!index)
+        return;
+    EXPECT_EQ(*index, 1u);
+    EXPECT_EQ(list.idAt(1), b);
+    EXPECT_EQ(list.indexOf(b), 1u);
+    EXPECT_EQ(list.at(1).name, "b");
+    EXPECT_EQ(list.at(1).lastRun, "12/20/2026 9:05:00 AM");
+    EXPECT_EQ(list.at(1).status, "Successful");
+    EXPECT_EQ(list.currentIndex(), 1u);
+    EXPECT_EQ(list.FirstSelectedEntry(), 1u);
+    EXPECT_EQ(list.at(2).name, "c");
+    EXPECT_EQ(list.indexOf(list.idAt(2)), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Between, RestoreTable,
+    testing::Values(
+        RestoreCase{"Nothing", [](core::TaskList&) {}, true},
+        RestoreCase{"Selection", [](core::TaskList& l) { l.SetCurrent(0); }, true},
+        RestoreCase{"LaterOutcome", [](core::TaskList& l) { l.SetStatus(l.idAt(0), "Successful"); },
+                    true},
+        RestoreCase{"Add", [](core::TaskList& l) { l.InsertTask(Entry("d")); }, false},
+        RestoreCase{"Change",
+                    [](core::TaskList& l) {
+                        l.SetCurrent(0);
+                        l.ChangeTask({"a2", "Daily", "", "1:00AM", "Program", "x"});
+                    },
+                    false},
+        RestoreCase{"Run",
+                    [](core::TaskList& l) { l.SetLastRun(l.idAt(0), "12/20/2026 9:06:00 AM"); },
+                    false},
+        RestoreCase{"Skip",
+                    [](core::TaskList& l) {
+                        l.SetRunOutcome(l.idAt(0), "12/20/2026 9:06:00 AM", "Skipped");
+                    },
+                    false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(TaskList, OnlyTheLastRemovalIsKeptAndNothingKeptRestoresNothing) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    EXPECT_FALSE(list.RestoreRemoved());
+    for (const char* name : {"a", "b", "c"})
+        list.InsertTask(Entry(name));
+    list.Remove(0);
+    list.Remove(1);
+    ASSERT_EQ(list.RestoreRemoved(), 1u);
+    EXPECT_EQ(list.at(1).name, "c");
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_FALSE(list.RestoreRemoved());
+    EXPECT_EQ(list.size(), 2u);
 }
 
 TEST(TaskList, FirstSelectedEntryIsNoneWithoutSelection) {

@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "Contrast.h"
 #include "DesignUnits.h"
 
 #include <QApplication>
@@ -17,6 +18,10 @@ namespace {
 // The box's outer size: 4320 x 3585 twips.
 constexpr QSize kDesignFrameSize = PixelSize(4320, 3585);
 
+core::Rgb ToRgb(const QColor& colour) {
+    return {colour.red(), colour.green(), colour.blue()};
+}
+
 // The design place, grown where the system's font needs more room than the design gave.
 void PlaceLabel(QLabel* label, int left, int top, int width, int height) {
     const QSize hint = label->sizeHint();
@@ -25,6 +30,13 @@ void PlaceLabel(QLabel* label, int left, int top, int width, int height) {
 }
 
 } // namespace
+
+QColor AboutBox::TitleColour(const QPalette& palette) {
+    const core::Rgb chosen = core::ReadableTextColour(
+        {0, 0, 255}, ToRgb(palette.color(QPalette::Link)),
+        ToRgb(palette.color(QPalette::WindowText)), ToRgb(palette.color(QPalette::Window)));
+    return QColor(chosen.red, chosen.green, chosen.blue);
+}
 
 void AboutBox::Show(QWidget* owner) {
     // Guarded: the owner may be destroyed while the box is up, and takes the box with it.
@@ -41,8 +53,9 @@ AboutBox::AboutBox(QWidget* owner)
     frame_ = new DesignFrame(*this, kDesignFrameSize, DesignFrame::Sizing::Fixed,
                              [this] { CentreOnScreen(); });
 
+    // Blue, unless the window's colour leaves it unreadable.
     QPalette blue = palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::WindowText, TitleColour(palette()));
 
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("imgIcon"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QPalette>
 
 class QLabel;
 class QPushButton;
@@ -17,6 +19,10 @@ public:
     static void Show(QWidget* owner);
 
     explicit AboutBox(QWidget* owner = nullptr);
+
+    // The texts' colour on a window of that palette: blue where it reads (a contrast of 4.5:1),
+    // else the palette's link colour where that reads, else its window text colour.
+    static QColor TitleColour(const QPalette& palette);
 
     // The load step: the box to the centre of its screen, keeping its size.
     void CentreOnScreen();

@@ -2,13 +2,13 @@
 
 #include "CommandLine.h"
 #include "DesignUnits.h"
+#include "ProgramFileDialog.h"
 #include "StripTabWidget.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,8 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -119,24 +122,14 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
     CreateTaskDetailsPage();
     CreateTaskSchedulePage();
     FillValueLists();
-    SetTabOrder();
     ConnectCouplings();
 
-    browse_ = [this](QWidget* owner) -> std::optional<QString> {
-        QFileDialog dialog(owner, QStringLiteral("Browse for a Program"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        const QStringList filters = {QStringLiteral("Program Files (*.com *.exe)"),
-                                     QStringLiteral("Batch Files (*.bat)"),
-                                     QStringLiteral("All Files (*)")};
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.front());
-        if (!browsedFile_.isEmpty())
-            dialog.selectFile(browsedFile_);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
-    };
+    browse_ = BrowseForProgram;
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (showHelp_)
+            showHelp_();
+    });
 
     connect(okButton_, &QPushButton::clicked, this, &TaskEditorDialog::OnOK);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -145,6 +138,7 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
 
     pageTabs_->setCurrentIndex(kTaskDetailsPage);
     scheduleTabs_->setCurrentIndex(0);
+    SetTabOrder();
 }
 
 void TaskEditorDialog::CreateTaskDetailsPage() {
@@ -201,10 +195,16 @@ void TaskEditorDialog::CreateTaskDetailsPage() {
     typeGroup_->addButton(messageOption_, static_cast<int>(core::TaskType::Message));
     typeGroup_->addButton(keyboardOption_, static_cast<int>(core::TaskType::Keyboard));
     KeepTabStopOnSelected(typeGroup_);
+    connect(typeGroup_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked)
+            KeepOtherTypesOutOfTabChain();
+    });
     programOption_->setChecked(true);
 
-    for (QLineEdit* edit : {nameEdit_, commandLineEdit_, messageEdit_, windowTitleEdit_})
-        edit->installEventFilter(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             nameEdit_, commandLineEdit_, messageEdit_, windowTitleEdit_, programOption_,
+             messageOption_, keyboardOption_})
+        control->installEventFilter(this);
 
     // Fields captioned by a label take their name from it; the others are named here.
     nameLabel_->setBuddy(nameEdit_);
@@ -334,29 +334,64 @@ void TaskEditorDialog::FillValueLists() {
 }
 
 void TaskEditorDialog::SetTabOrder() {
+    // Each page's controls, then the tabs and the buttons; Tab passes the hidden page by. On Task
+    // Details: the name, the type, and only that type's own controls (the others take no Tab).
     const std::vector<QWidget*> order = {
-        okButton_,         cancelButton_,
-        pageTabs_,         hourEdit_,
-        minuteEdit_,       amPmBox_,
-        scheduleTabs_,     weeklyDay_,
-        monthlyDay_,       yearlyDay_,
-        yearlyMonth_,      everyWeekOption_,
-        everyWeekDays_[0], everyWeekDays_[1],
-        everyWeekDays_[2], everyWeekDays_[3],
-        everyWeekDays_[4], everyWeekDays_[5],
-        everyWeekDays_[6], everyMonthOption_,
-        everyMonthFirst_,  everyMonthFifteenth_,
-        everyMonthLast_,   nameEdit_,
-        programOption_,    messageOption_,
-        keyboardOption_,   every15MinutesOption_,
-        hourlyOption_,     dailyOption_,
-        weeklyOption_,     monthlyOption_,
-        yearlyOption_,     commandLineEdit_,
-        browseButton_,     messageEdit_,
-        recordButton_,     windowTitleEdit_,
+        nameEdit_,
+        programOption_,
+        messageOption_,
+        keyboardOption_,
+        commandLineEdit_,
+        browseButton_,
+        messageEdit_,
+        windowTitleEdit_,
+        recordButton_,
+        pageTabs_,
+        okButton_,
+        cancelButton_,
+        hourEdit_,
+        minuteEdit_,
+        amPmBox_,
+        scheduleTabs_,
+        weeklyDay_,
+        monthlyDay_,
+        yearlyDay_,
+        yearlyMonth_,
+        everyWeekOption_,
+        everyWeekDays_[0],
+        everyWeekDays_[1],
+        everyWeekDays_[2],
+        everyWeekDays_[3],
+        everyWeekDays_[4],
+        everyWeekDays_[5],
+        everyWeekDays_[6],
+        everyMonthOption_,
+        everyMonthFirst_,
+        everyMonthFifteenth_,
+        everyMonthLast_,
+        every15MinutesOption_,
+        hourlyOption_,
+        dailyOption_,
+        weeklyOption_,
+        monthlyOption_,
+        yearlyOption_,
     };
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TaskEditorDialog::KeepOtherTypesOutOfTabChain() {
+    const auto type = static_cast<core::TaskType>(typeGroup_->checkedId());
+    const auto stop = [type](core::TaskType own) {
+        return own == type ? Qt::StrongFocus : Qt::ClickFocus;
+    };
+    for (QWidget* control :
+         {static_cast<QWidget*>(commandLineEdit_), static_cast<QWidget*>(browseButton_)})
+        control->setFocusPolicy(stop(core::TaskType::Program));
+    messageEdit_->setFocusPolicy(stop(core::TaskType::Message));
+    for (QWidget* control :
+         {static_cast<QWidget*>(windowTitleEdit_), static_cast<QWidget*>(recordButton_)})
+        control->setFocusPolicy(stop(core::TaskType::Keyboard));
 }
 
 void TaskEditorDialog::ConnectCouplings() {
@@ -376,10 +411,18 @@ void TaskEditorDialog::ConnectCouplings() {
 }
 
 bool TaskEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* option = qobject_cast<QRadioButton*>(watched)) {
+        // An access key selects its option only after a moment of showing it pressed; a Tab
+        // typed meanwhile would still find the old type's controls.
+        if (event->type() == QEvent::Shortcut &&
+            !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            option->setChecked(true);
+        return false;
+    }
     if (event->type() != QEvent::FocusIn)
         return QDialog::eventFilter(watched, event);
-    // Focus coming back to the window or from a popup is no new visit of the box.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Focus coming back to the window or from a popup is no new visit of the box.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return false;
     auto* edit = static_cast<QLineEdit*>(watched);
@@ -393,6 +436,9 @@ bool TaskEditorDialog::eventFilter(QObject* watched, QEvent* event) {
         else
             edit->selectAll();
     });
+    // Only a click into a box chooses its type; Tab and access keys pass through.
+    if (reason != Qt::MouseFocusReason)
+        return false;
     if (edit == commandLineEdit_)
         programOption_->setChecked(true);
     else if (edit == messageEdit_)
@@ -472,6 +518,8 @@ void TaskEditorDialog::NewTask() {
     setValues(v);
     newTask_ = true;
     pageTabs_->setCurrentIndex(kTaskDetailsPage);
+    // Shown with the focus in the name, its text selected.
+    nameEdit_->setFocus(Qt::OtherFocusReason);
 }
 
 void TaskEditorDialog::ChangeTask(const core::TaskTexts& texts) {
@@ -533,12 +581,16 @@ void TaskEditorDialog::OnOK() {
 }
 
 void TaskEditorDialog::OnBrowse() {
-    if (browse_)
-        if (const auto chosen = browse_(this))
-            browsedFile_ = *chosen;
+    if (!browse_)
+        return;
+    const std::optional<QString> chosen =
+        browse_(this, ProgramStartFolder(commandLineEdit_->text()));
+    // A cancel keeps what was typed, and the type.
+    if (!chosen || chosen->isEmpty())
+        return;
     // A path with a blank would otherwise split into words and never start.
     commandLineEdit_->setText(
-        QString::fromStdString(core::QuoteCommandWord(browsedFile_.toStdString())));
+        QString::fromStdString(core::QuoteCommandWord(chosen->toStdString())));
     programOption_->setChecked(true);
 }
 

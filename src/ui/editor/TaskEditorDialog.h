@@ -34,8 +34,10 @@ class StripTabWidget;
 class TaskEditorDialog final : public QDialog {
     Q_OBJECT
 public:
-    // Opens a modal dialog for the user to choose a file; none when the user cancelled.
-    using BrowseForFile = std::function<std::optional<QString>(QWidget* owner)>;
+    // Opens a modal dialog in startFolder for the user to choose a file; none when the user
+    // cancelled.
+    using BrowseForFile =
+        std::function<std::optional<QString>(QWidget* owner, const QString& startFolder)>;
     // Empties and shows the key recorder modally; the recorded text after Stop Record, none
     // after any other close.
     using RecordKeys = std::function<std::optional<QString>(QWidget* owner)>;
@@ -51,6 +53,8 @@ public:
 
     void setRecordKeys(RecordKeys recordKeys) { recordKeys_ = std::move(recordKeys); }
     void setBrowseForFile(BrowseForFile browse) { browse_ = std::move(browse); }
+    // F1: the help's contents.
+    void setShowHelp(std::function<void()> showHelp) { showHelp_ = std::move(showHelp); }
 
     core::EditorValues values() const;
     void setValues(const core::EditorValues& values);
@@ -65,6 +69,8 @@ private:
     void CreateTaskSchedulePage();
     void FillValueLists();
     void SetTabOrder();
+    // Only the chosen type's own controls are stops for Tab.
+    void KeepOtherTypesOutOfTabChain();
     void ConnectCouplings();
 
     void OnOK();
@@ -79,12 +85,11 @@ private:
     core::Notifier& notifier_;
 
     bool newTask_ = true;
-    // The file name the Open-file dialog holds: the last one chosen, empty before the first.
-    QString browsedFile_;
     // The keys' own text, exactly as set; the multi-line box only shows it.
     QString keys_;
     BrowseForFile browse_;
     RecordKeys recordKeys_;
+    std::function<void()> showHelp_;
 
     StripTabWidget* pageTabs_;
     QPushButton* okButton_;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
@@ -155,12 +156,16 @@ MainWindow::MainWindow(Parts parts)
     connect(changeButton, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
     connect(deleteButton, &QPushButton::clicked, this, &MainWindow::OnDeleteTask);
     connect(runNowButton, &QPushButton::clicked, this, [this] { Guarded([this] { RunNow(); }); });
-    connect(helpButton, &QPushButton::clicked, this, [this] {
+    const auto help = [this] {
         Guarded([this] {
             if (showHelp)
                 showHelp();
         });
-    });
+    };
+    connect(helpButton, &QPushButton::clicked, this, help);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &MainWindow::UndoDelete);
     connect(aboutButton, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             if (showAbout)
@@ -255,6 +260,10 @@ void MainWindow::Tick() {
 
 void MainWindow::OnDeleteTask() {
     Guarded([this] { scheduler_.OnDeleteTask(); });
+}
+
+void MainWindow::UndoDelete() {
+    Guarded([this] { scheduler_.UndoDelete(); });
 }
 
 void MainWindow::Add() {

@@ -65,6 +65,8 @@ public:
     void SaveBetween();
     // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
     void OnDeleteTask();
+    // Ctrl+Z: the last deleted entry comes back at its place until the list moves on.
+    void UndoDelete();
 
     core::Scheduler& scheduler() { return scheduler_; }
     TaskListModel& model();

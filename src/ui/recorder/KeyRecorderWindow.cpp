@@ -64,6 +64,12 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     connect(helpButton_, &QPushButton::clicked, this,
             [this] { help_.WinHelp("Quibex.HLP", core::kHelpContext, 1001); });
     connect(stopButton_, &QPushButton::clicked, this, &QDialog::accept);
+    // Neither button takes the focus, so the one key that stops is said where Stop Record is.
+    const QString stopKey =
+        QStringLiteral("Ends the recording and keeps its keys. Key: Pause/Break (with Ctrl or "
+                       "Alt held, Pause/Break is recorded instead).");
+    stopButton_->setToolTip(stopKey);
+    stopButton_->setAccessibleDescription(stopKey);
 
     keysEdit_ = new QPlainTextEdit(this);
     keysEdit_->setObjectName(QStringLiteral("txtKeys"));
@@ -120,6 +126,11 @@ bool KeyRecorderWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* press = static_cast<QKeyEvent*>(event);
+        if (core::StopsRecording(VirtualKeyCode(press->key(), press->modifiers()),
+                                 ShiftState(press->modifiers()))) {
+            stopButton_->click();
+            return true;
+        }
         HideCaret();
         if (const std::optional<int> code = CharacterCode(*press))
             Append(core::RecordCharacter(*code));

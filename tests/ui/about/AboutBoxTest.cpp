@@ -90,6 +90,30 @@ private slots:
         QVERIFY(box.okButton()->isDefault());
     }
 
+    void theBlueGivesWayOnADarkPalette_data() {
+        QTest::addColumn<QColor>("link");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("light link") << QColor(0x8a, 0xb4, 0xf8) << QColor(0x8a, 0xb4, 0xf8);
+        QTest::newRow("dark link") << QColor(42, 130, 218) << QColor(230, 230, 230);
+    }
+
+    void theBlueGivesWayOnADarkPalette() {
+        QFETCH(QColor, link);
+        QFETCH(QColor, shown);
+        const QPalette kept = QApplication::palette();
+        QPalette dark = kept;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, link);
+        QApplication::setPalette(dark);
+        {
+            AboutBox box;
+            for (const QLabel* label : {box.productLabel(), box.versionLabel()})
+                QCOMPARE(label->palette().color(QPalette::WindowText), shown);
+        }
+        QApplication::setPalette(kept);
+    }
+
     void enterClosesTheBoxAndEachShowMakesANewOne() {
         QPointer<AboutBox> first;
         WhileShown(nullptr, [&first](AboutBox* box) {

@@ -6,19 +6,25 @@
 #include "support/FakeTaskActions.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -82,6 +88,28 @@ QWidget* Focused(const Editor& e) {
 }
 
 using Setup = std::function<void(Editor&)>;
+
+// The names a file dialog lists in the folder, sorted, once the entry `loaded` shows.
+QStringList Listed(QFileDialog& dialog, const QString& folder, const char* loaded) {
+    QAbstractProxyModel* proxy = dialog.proxyModel();
+    auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+    if (!files)
+        return {"no file model"};
+    const auto names = [&] {
+        QStringList listed;
+        const QModelIndex root = proxy->mapFromSource(files->index(folder));
+        for (int row = 0; row < proxy->rowCount(root); ++row) {
+            const QModelIndex index = proxy->index(row, 0, root);
+            if (proxy->flags(index) & Qt::ItemIsEnabled)
+                listed << index.data().toString();
+        }
+        listed.sort();
+        return listed;
+    };
+    if (!QTest::qWaitFor([&] { return names().contains(QString::fromLatin1(loaded)); }, 10000))
+        return {"not loaded"};
+    return names();
+}
 
 } // namespace
 
@@ -510,6 +538,13 @@ private slots:
         QTest::newRow("message by tab") << "txtMsg"
                                         << "tea" << false << "tea"
                                         << "optMessage";
+        // Tab, Shift+Tab and access keys pass through a box without choosing its type.
+        QTest::newRow("command line by tab") << "txtCmdLine"
+                                             << "ls -l" << false << "ls -l"
+                                             << "optMessage";
+        QTest::newRow("window by tab") << "txtWindow"
+                                       << "Active Window" << false << "Active Window"
+                                       << "optMessage";
         QTest::newRow("window by mouse") << "txtWindow"
                                          << "Active Window" << true << "Active Window"
                                          << "optKey";
@@ -560,15 +595,70 @@ private slots:
         QCOMPARE(e->edit("txtHH")->text(), QStringLiteral("12"));
     }
 
-    void tabbingThroughTheCommandLineSelectsRunProgram() {
+    void keyboardAloneMakesAMessageTask() {
+        e->dialog.NewTask();
+        QVERIFY(e->showActive());
+        QCOMPARE(Focused(*e), e->edit("txtTask"));
+        QTest::keyClicks(Focused(*e), QStringLiteral("Tea"));
+        QTest::keyClick(Focused(*e), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(Focused(*e), e->option("optMessage"));
+        QTest::keyClick(Focused(*e), Qt::Key_Tab);
+        QCOMPARE(Focused(*e), e->edit("txtMsg"));
+        QTest::keyClicks(Focused(*e), QStringLiteral("Time for tea"));
+        // The access key presses OK after showing it pressed for a moment.
+        QTest::keyClick(Focused(*e), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!e->dialog.isVisible());
+        QVERIFY(e->notifier.boxes.empty());
+        QCOMPARE(e->list.size(), std::size_t{1});
+        QCOMPARE(e->list.at(0).name, "Tea");
+        QCOMPARE(e->list.at(0).type, "Message");
+        QCOMPARE(e->list.at(0).detail, "Time for tea");
+    }
+
+    void addAndChangeOpenWithTheFocusInTheName() {
+        e->tabTask()->setCurrentIndex(1);
+        QVERIFY(e->showActive());
+        e->edit("txtHH")->setFocus();
+        e->dialog.hide();
+        e->dialog.NewTask();
+        QVERIFY(e->showActive());
+        Settle();
+        QCOMPARE(e->tabTask()->currentIndex(), 0);
+        QCOMPARE(Focused(*e), e->edit("txtTask"));
+
+        e->get<QPushButton>("cmdCancel")->setFocus();
+        e->dialog.hide();
+        e->dialog.ChangeTask({"Backup", "Daily", "", "1:00AM", "Program", "/bin/true"});
+        QVERIFY(e->showActive());
+        Settle();
+        QCOMPARE(e->tabTask()->currentIndex(), 0);
+        QCOMPARE(Focused(*e), e->edit("txtTask"));
+        QCOMPARE(e->edit("txtTask")->selectedText(), QStringLiteral("Backup"));
+    }
+
+    void aClickIntoAnotherTypesBoxChoosesItAndBringsItsControlsIntoTheTabChain() {
         e->option("optMessage")->setChecked(true);
         QVERIFY(e->showActive());
-        e->option("optKey")->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(Focused(*e)->objectName(), QStringLiteral("txtCmdLine"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(Focused(*e)->objectName(), QStringLiteral("cmdBrowse"));
-        QVERIFY(e->option("optProgram")->isChecked());
+        QTest::mouseClick(e->edit("txtWindow"), Qt::LeftButton);
+        Settle();
+        QVERIFY(e->option("optKey")->isChecked());
+        QTest::keyClick(Focused(*e), Qt::Key_Tab);
+        QCOMPARE(Focused(*e)->objectName(), QStringLiteral("cmdRecord"));
+        // The message box has left the chain.
+        QTest::keyClick(Focused(*e), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(Focused(*e), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Focused(*e)->objectName(), QStringLiteral("optKey"));
+        QVERIFY(e->option("optKey")->isChecked());
+    }
+
+    void f1OpensTheHelp() {
+        int shown = 0;
+        e->dialog.setShowHelp([&] { ++shown; });
+        e->dialog.NewTask();
+        QVERIFY(e->showActive());
+        QTest::keyClick(Focused(*e), Qt::Key_F1);
+        QCOMPARE(shown, 1);
+        QVERIFY(e->dialog.isVisible());
     }
 
     void tabOrderFollowsTheDesign_data() {
@@ -576,25 +666,32 @@ private slots:
         QTest::addColumn<int>("innerPage");
         QTest::addColumn<QString>("checked");
         QTest::addColumn<QStringList>("order");
-        // As in any option group, Tab stops only at the group's selected option.
-        QTest::newRow("Task Details")
-            << 0 << 0 << "optMessage"
-            << QStringList{"cmdOK",      "cmdCancel",  "tabTask",   "txtTask",
-                           "optMessage", "txtCmdLine", "cmdBrowse", "txtMsg",
-                           "cmdRecord",  "txtWindow",  "cmdOK"};
+        // As in any option group, Tab stops only at the group's selected option; of the three
+        // types' controls only the chosen type's are stops.
+        QTest::newRow("Task Details, Program")
+            << 0 << 0 << "optProgram"
+            << QStringList{"txtTask", "optProgram", "txtCmdLine", "cmdBrowse",
+                           "tabTask", "cmdOK",      "cmdCancel",  "txtTask"};
+        QTest::newRow("Task Details, Message")
+            << 0 << 0 << "optMessage" << QStringList{"txtTask", "optMessage", "txtMsg", "tabTask",
+                                                     "cmdOK",   "cmdCancel",  "txtTask"};
+        QTest::newRow("Task Details, Keyboard")
+            << 0 << 0 << "optKey" << QStringList{"txtTask", "optKey", "txtWindow", "cmdRecord",
+                                                 "tabTask", "cmdOK",  "cmdCancel", "txtTask"};
+        // On both pages the tabs come right before OK and Cancel.
         QTest::newRow("General") << 1 << 0 << "optMonthly"
-                                 << QStringList{"cmdOK",          "cmdCancel",  "tabTask",
-                                                "txtHH",          "txtMM",      "cboAmPm",
-                                                "SSTab2",         "cboWeekday", "cboDayInMonth",
-                                                "cboDayInMonth2", "cboMonth",   "optMonthly",
+                                 << QStringList{"cmdOK",      "cmdCancel",     "txtHH",
+                                                "txtMM",      "cboAmPm",       "SSTab2",
+                                                "cboWeekday", "cboDayInMonth", "cboDayInMonth2",
+                                                "cboMonth",   "optMonthly",    "tabTask",
                                                 "cmdOK"};
         QTest::newRow("Custom") << 1 << 1 << "optEveryMonth"
                                 << QStringList{
-                                       "cmdOK",       "cmdCancel",    "tabTask",       "txtHH",
-                                       "txtMM",       "cboAmPm",      "SSTab2",        "chkMonday",
-                                       "chkTuesday",  "chkWednesday", "chkThursday",   "chkFriday",
-                                       "chkSaturday", "chkSunday",    "optEveryMonth", "chkDay1",
-                                       "chkDay15",    "chkLastDay",   "cmdOK"};
+                                       "cmdOK",        "cmdCancel",     "txtHH",     "txtMM",
+                                       "cboAmPm",      "SSTab2",        "chkMonday", "chkTuesday",
+                                       "chkWednesday", "chkThursday",   "chkFriday", "chkSaturday",
+                                       "chkSunday",    "optEveryMonth", "chkDay1",   "chkDay15",
+                                       "chkLastDay",   "tabTask",       "cmdOK"};
     }
 
     void tabOrderFollowsTheDesign() {
@@ -606,79 +703,146 @@ private slots:
         e->tabTask()->setCurrentIndex(page);
         e->sstab2()->setCurrentIndex(innerPage);
         QVERIFY(e->showActive());
-        e->get<QPushButton>("cmdOK")->setFocus(Qt::OtherFocusReason);
-        QStringList visited;
-        for (int i = 0; i < order.size(); ++i) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused);
-            // The tab strips take the focus on their tab bar.
-            QWidget* named = qobject_cast<QTabBar*>(focused) ? focused->parentWidget() : focused;
-            visited << named->objectName();
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        QCOMPARE(visited, order);
+        e->dialog.findChild<QWidget*>(order.front())->setFocus(Qt::OtherFocusReason);
+        const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+            QStringList visited;
+            for (int i = 0; i < order.size(); ++i) {
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused)
+                    break;
+                // The tab strips take the focus on their tab bar.
+                QWidget* named =
+                    qobject_cast<QTabBar*>(focused) ? focused->parentWidget() : focused;
+                visited << named->objectName();
+                if (i + 1 < order.size())
+                    QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+            }
+            return visited;
+        };
+        QCOMPARE(walk(Qt::NoModifier), order);
+        // Shift+Tab goes the same way back; it came round to the first again.
+        QStringList back = order;
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(walk(Qt::ShiftModifier), back);
+        QVERIFY(e->option(qPrintable(checked))->isChecked());
     }
 
-    void browseTakesTheLastChosenFileEvenWhenCancelled() {
+    void browseTakesTheChosenFileAndACancelKeepsWhatWasTyped() {
         std::deque<std::optional<QString>> answers = {std::nullopt, QStringLiteral("/usr/bin/env"),
                                                       std::nullopt,
                                                       QStringLiteral("/opt/My Tools/run")};
         QWidget* owner = nullptr;
-        e->dialog.setBrowseForFile([&](QWidget* o) {
+        QStringList startFolders;
+        e->dialog.setBrowseForFile([&](QWidget* o, const QString& startFolder) {
             owner = o;
+            startFolders << startFolder;
             auto answer = answers.front();
             answers.pop_front();
             return answer;
         });
         auto* browse = e->get<QPushButton>("cmdBrowse");
         e->option("optMessage")->setChecked(true);
-        e->edit("txtCmdLine")->setText("typed");
+        e->edit("txtCmdLine")->setText("/no/such/folder/typed --now");
         QVERIFY(e->showActive());
 
         QTest::mouseClick(browse, Qt::LeftButton);
         QCOMPARE(owner, &e->dialog);
-        QCOMPARE(e->edit("txtCmdLine")->text(), QString());
-        QVERIFY(e->option("optProgram")->isChecked());
+        QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("/no/such/folder/typed --now"));
+        QVERIFY(e->option("optMessage")->isChecked());
 
         QTest::mouseClick(browse, Qt::LeftButton);
         QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("/usr/bin/env"));
+        QVERIFY(e->option("optProgram")->isChecked());
 
         e->edit("txtCmdLine")->setText("/usr/bin/env -i");
         e->option("optKey")->setChecked(true);
         QTest::mouseClick(browse, Qt::LeftButton);
-        QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("/usr/bin/env"));
-        QVERIFY(e->option("optProgram")->isChecked());
+        QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("/usr/bin/env -i"));
+        QVERIFY(e->option("optKey")->isChecked());
 
         // A path with a blank is quoted so that it starts as one program.
         QTest::mouseClick(browse, Qt::LeftButton);
         QCOMPARE(e->edit("txtCmdLine")->text(), QStringLiteral("'/opt/My Tools/run'"));
+        QVERIFY(e->option("optProgram")->isChecked());
+
+        // A missing folder counts as none: home.
+        QCOMPARE(startFolders,
+                 QStringList({QDir::homePath(), QDir::homePath(), QStringLiteral("/usr/bin"),
+                              QStringLiteral("/usr/bin")}));
     }
 
-    void browseOpensARealOpenFileDialog() {
+    void browseOpensQtsOwnDialogThatListsPrograms() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto make = [&](const char* name, QFile::Permissions permissions) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            file.write("#!/bin/sh\n");
+            file.close();
+            QVERIFY(file.setPermissions(permissions));
+        };
+        const QFile::Permissions plain = QFile::ReadOwner | QFile::WriteOwner;
+        make("tool", plain | QFile::ExeOwner);
+        make("notes.txt", plain);
+        make("setup.exe", plain);
+        make("run.bat", plain);
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+
         QVERIFY(e->showActive());
         QString title;
         QStringList filters;
         QString chosenFilter;
+        QString directory;
+        bool native = true;
+        QStringList programs;
+        QStringList batches;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* fileDialog = qobject_cast<QFileDialog*>(window);
-                if (!fileDialog || !fileDialog->isVisible())
-                    continue;
-                title = fileDialog->windowTitle();
-                filters = fileDialog->nameFilters();
-                chosenFilter = fileDialog->selectedNameFilter();
-                fileDialog->reject();
+            QFileDialog* dialog = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(window); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            poll.stop();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            chosenFilter = dialog->selectedNameFilter();
+            directory = dialog->directory().absolutePath();
+            native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            programs = Listed(*dialog, folder.path(), "setup.exe");
+
+            dialog->selectNameFilter(filters.value(1));
+            batches = Listed(*dialog, folder.path(), "run.bat");
+
+            dialog->selectNameFilter(filters.value(0));
+            Listed(*dialog, folder.path(), "tool");
+            // Typed as a person would, and taken with Enter.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
             }
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("tool"));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
         });
         poll.start(10);
-        e->edit("txtCmdLine")->setText("typed");
+        e->option("optMessage")->setChecked(true);
+        e->edit("txtCmdLine")->setText(folder.filePath("old") + " --flag");
         QTest::mouseClick(e->get<QPushButton>("cmdBrowse"), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Browse for a Program"));
+        QVERIFY(!native);
         QCOMPARE(filters, QStringList({"Program Files (*.com *.exe)", "Batch Files (*.bat)",
                                        "All Files (*)"}));
         QCOMPARE(chosenFilter, filters.value(0));
-        QCOMPARE(e->edit("txtCmdLine")->text(), QString());
+        QCOMPARE(directory, folder.path());
+        QCOMPARE(programs, QStringList({"setup.exe", "sub", "tool"}));
+        QCOMPARE(batches, QStringList({"run.bat", "sub"}));
+        QCOMPARE(e->edit("txtCmdLine")->text(), folder.filePath("tool"));
+        QVERIFY(e->option("optProgram")->isChecked());
     }
 
     void recordPutsTheRecordedKeysAndSelectsSendKeys() {

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -340,6 +341,51 @@ private slots:
         QCOMPARE(h.timer.restarts.size(), restarts + 1);
         QCOMPARE(h.timer.restarts.back(), 1000);
         QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void ctrlZPutsTheDeletedEntryBackUntilARun() {
+        MainWindowHarness h(Tasks(3));
+        h.LoadAndShow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        auto* saveTimer = h.window->findChild<QTimer*>(QStringLiteral("saveTimer"));
+        QVERIFY(saveTimer);
+        const std::string before = h.TaskFileBytes();
+        ClickEntry(*h.window, 1);
+        QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        QVERIFY(h.TaskFileBytes().find("second") == std::string::npos);
+
+        const std::size_t restarts = h.timer.restarts.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Names(), (Names{"first", "second", "third"}));
+        QCOMPARE(h.window->model().rowCount(), 3);
+        QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
+        QCOMPARE(QtCurrentRow(*h.window), std::optional<int>(1));
+        QCOMPARE(QtSelectedRows(*h.window), std::vector<int>{1});
+        QCOMPARE(h.timer.restarts.size(), restarts + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        QCOMPARE(h.TaskFileBytes(), before);
+
+        // Nothing left to undo.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.list.size(), std::size_t{3});
+
+        // A run after the delete ends the undo.
+        QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
+        QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.list.size(), std::size_t{2});
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void f1OpensTheHelp() {
+        MainWindowHarness h(Tasks(1));
+        int shown = 0;
+        h.window->showHelp = [&] { ++shown; };
+        h.LoadAndShow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(shown, 1);
     }
 
     void commandsNeedASelectedEntry_data() {

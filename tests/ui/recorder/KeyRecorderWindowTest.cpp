@@ -436,6 +436,29 @@ private slots:
         QCOMPARE(keys, std::optional<QString>(QStringLiteral("{TAB}{ENTER}{ESC}{ENTER}")));
     }
 
+    void pauseStopsTheRecordingAndKeepsItsKeys() {
+        platform::HelpViewer help({kHelpFolder});
+        KeyRecorderWindow recorder(help);
+        QVERIFY(recorder.stopButton()->toolTip().contains(QStringLiteral("Pause/Break")));
+        QCOMPARE(recorder.stopButton()->accessibleDescription(), recorder.stopButton()->toolTip());
+        bool openAfterCtrlPause = false;
+        const std::optional<QString> keys = WhileRecording(recorder, nullptr, [&] {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus, QStringLiteral("ok"));
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab})
+                QTest::keyClick(focus, key);
+            // With Ctrl or Alt held the key is recorded like any other.
+            QTest::keyClick(focus, Qt::Key_Pause, Qt::ControlModifier);
+            QTest::keyClick(focus, Qt::Key_Pause, Qt::AltModifier);
+            openAfterCtrlPause = recorder.isVisible();
+            QTest::keyClick(focus, Qt::Key_Pause);
+        });
+        QVERIFY(openAfterCtrlPause);
+        QVERIFY(!recorder.isVisible());
+        QCOMPARE(keys,
+                 std::optional<QString>(QStringLiteral("ok{ESC}{ENTER}{TAB}^{BREAK}%{BREAK}")));
+    }
+
     void theCaretHidesOnKeyDownAndShowsAgainOnClose() {
         platform::HelpViewer help({kHelpFolder});
         KeyRecorderWindow recorder(help);
