@@ -40,9 +40,15 @@ next_box() {
   local pid=$1 wid
   wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Quibex$' 2>/dev/null | tail -1)
   [ -n "$wid" ] || return 1
-  xdotool windowactivate --sync "$wid" key --window "$wid" Return 2>/dev/null
   gone() { ! xdotool getwindowname "$wid" >/dev/null 2>&1 || ! xprop -id "$wid" WM_STATE 2>/dev/null | grep -q Normal; }
-  wait_until 30 gone && wait_until 30 box_open "$pid"
+  # On a busy machine the box may not have the focus yet when the key comes, and the key is
+  # lost: press again, as a person would, but only while the same box is still there.
+  local try
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$wid" key --window "$wid" Return 2>/dev/null
+    wait_until 10 gone && break
+  done
+  gone && wait_until 30 box_open "$pid"
 }
 
 # name  what the start meets  which box (1 the first)  signal  entries saved

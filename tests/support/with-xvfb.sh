@@ -10,7 +10,12 @@ case "${1:-}" in
   --wm=icewm) wm=icewm; shift ;;
 esac
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# No auto-repeat worth the name: on a busy machine xdotool's release of a key can come late, and
+# the server's repeats of it would then press buttons in the boxes and windows shown after it.
+# Every keyboard device takes these defaults, the XTEST one too (xset r off reaches only the core
+# keyboard).
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset -ardelay 60000 \
+  -arinterval 60000 >/dev/null 2>&1 &
 xvfb=$!
 if ! number=$(display_number "$fd" "$xvfb"); then echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; fi
 export DISPLAY=":$number"
