@@ -25,7 +25,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
 
 int main(int, char* argv[]) {
     app::CatchTerminationSignals();
@@ -68,6 +67,8 @@ int main(int, char* argv[]) {
             mainWindow->Tick();
     });
 
+    // Before the windows: the key recorder, gone with the main window, refers to it.
+    platform::HelpViewer help;
     ui::MainWindow window(
         {list, taskFile, settings, clock, schedulingTimer, notifier, actions, messages});
     mainWindow = &window;
@@ -75,22 +76,22 @@ int main(int, char* argv[]) {
     window.scheduler().setEventPump(&betweenRuns);
 
     // The other windows: created on first use, kept hidden in between, gone with the program.
-    platform::HelpViewer help;
     notifier.setHelpOpener([&help](const std::string& helpFile, std::int32_t context) {
         help.WinHelp(QApplication::activeModalWidget(), helpFile, core::kHelpContext, context);
     });
-    std::unique_ptr<ui::TaskEditorDialog> taskEditor;
-    // A child of the editor: it must go first.
-    std::unique_ptr<ui::KeyRecorderWindow> keyRecorder;
+    // Owned by their Qt parents alone: the editor by the main window, the recorder by the
+    // editor, so each goes once, with its parent.
+    ui::TaskEditorDialog* taskEditor = nullptr;
+    ui::KeyRecorderWindow* keyRecorder = nullptr;
     const auto editor = [&]() -> ui::TaskEditorDialog& {
         if (!taskEditor) {
-            taskEditor = std::make_unique<ui::TaskEditorDialog>(list, window.scheduler(), clock,
-                                                                notifier, &window);
+            taskEditor =
+                new ui::TaskEditorDialog(list, window.scheduler(), clock, notifier, &window);
             taskEditor->setShowHelp(
-                [&] { help.WinHelp(taskEditor.get(), "Quibex.HLP", core::kHelpFinder, 0); });
+                [&] { help.WinHelp(taskEditor, "Quibex.HLP", core::kHelpFinder, 0); });
             taskEditor->setRecordKeys([&](QWidget* owner) {
                 if (!keyRecorder)
-                    keyRecorder = std::make_unique<ui::KeyRecorderWindow>(help, owner);
+                    keyRecorder = new ui::KeyRecorderWindow(help, owner);
                 return keyRecorder->Record(owner);
             });
         }
