@@ -69,8 +69,12 @@ int main(int, char* argv[]) {
 
     // Before the windows: the key recorder, gone with the main window, refers to it.
     platform::HelpViewer help;
+    platform::QtTimer saveTimer([&mainWindow] {
+        if (mainWindow)
+            mainWindow->SaveBetween();
+    });
     ui::MainWindow window(
-        {list, taskFile, settings, clock, schedulingTimer, notifier, actions, messages});
+        {list, taskFile, settings, clock, schedulingTimer, saveTimer, notifier, actions, messages});
     mainWindow = &window;
     app::QtEventPump betweenRuns;
     window.scheduler().setEventPump(&betweenRuns);

@@ -8,6 +8,8 @@ class Timer {
 public:
     virtual ~Timer() = default;
     virtual void restart(int interval_ms) = 0;
+    // No further tick until the next restart.
+    virtual void stop() = 0;
 };
 
 } // namespace core

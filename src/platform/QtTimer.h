@@ -13,7 +13,7 @@ class QtTimer final : public core::Timer {
 public:
     explicit QtTimer(std::function<void()> onTick);
     void restart(int interval_ms) override;
-    void stop() { timer_.stop(); }
+    void stop() override { timer_.stop(); }
     int interval() const { return timer_.interval(); }
     bool isActive() const { return timer_.isActive(); }
 

@@ -18,6 +18,7 @@ public:
         running = true;
         sinceTick_ms = 0;
     }
+    void stop() override { running = false; }
     std::function<void()> onTick;
     int interval = 0;
     bool running = false;

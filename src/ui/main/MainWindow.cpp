@@ -96,12 +96,7 @@ MainWindow::MainWindow(Parts parts)
       exitButton(new QPushButton(QStringLiteral("E&xit"), this)),
       aboutButton(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
       askOption_(*askBeforeRunBox), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
-                                               parts.actions, parts.messages, askOption_),
-      saveTimer_(new QTimer(this)) {
-    saveTimer_->setObjectName(QStringLiteral("saveTimer"));
-    saveTimer_->setSingleShot(true);
-    saveTimer_->setInterval(kSaveDelay_ms);
-    connect(saveTimer_, &QTimer::timeout, this, &MainWindow::SaveBetween);
+                                               parts.actions, parts.messages, askOption_) {
     scheduler_.setListChanged([this] { SaveSoon(); });
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
@@ -240,12 +235,18 @@ void MainWindow::Load() {
 }
 
 void MainWindow::SaveSoon() {
-    if (taskFileLoaded_ && !closeSequenceDone_ && !saveTimer_->isActive())
-        saveTimer_->start();
+    if (taskFileLoaded_ && !closeSequenceDone_ && !savePending_) {
+        savePending_ = true;
+        parts_.saveTimer.restart(kSaveDelay_ms);
+    }
 }
 
 void MainWindow::SaveBetween() {
-    if (!taskFileLoaded_ || closeSequenceDone_)
+    // Once: the timer repeats until stopped.
+    parts_.saveTimer.stop();
+    const bool pending = savePending_;
+    savePending_ = false;
+    if (!pending || !taskFileLoaded_ || closeSequenceDone_)
         return;
     const core::SaveOutcome saved = parts_.taskFile.Save(parts_.list);
     if (!saveFailureReported_)
@@ -336,7 +337,8 @@ void MainWindow::CloseSequence() {
     if (closeSequenceDone_)
         return;
     closeSequenceDone_ = true;
-    saveTimer_->stop();
+    savePending_ = false;
+    parts_.saveTimer.stop();
     // No further runs: a catch-up loop or a question in progress ends without writing more.
     scheduler_.Stop();
     // Keys still being typed end first, so that the status saved is their outcome.

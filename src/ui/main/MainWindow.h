@@ -39,6 +39,8 @@ public:
         const core::Clock& clock;
         // Its ticks must reach Tick() below.
         core::Timer& timer;
+        // The save after a change; its ticks must reach SaveBetween() below.
+        core::Timer& saveTimer;
         core::Notifier& notifier;
         core::TaskActions& actions;
         core::MessageSink& messages;
@@ -59,6 +61,8 @@ public:
     bool closeSequenceDone() const { return closeSequenceDone_; }
     // One tick of the scheduling timer.
     void Tick();
+    // The tick of the save timer: the list changed about a second ago.
+    void SaveBetween();
     // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
     void OnDeleteTask();
     // Ctrl+Z: the last deleted entry comes back at its place until the list moves on.
@@ -114,7 +118,6 @@ private:
     void CloseSequence();
     // After a run, skip or edit: save within about a second, once for many changes.
     void SaveSoon();
-    void SaveBetween();
     void Add();
     void Change();
     void RunNow();
@@ -128,7 +131,7 @@ private:
     bool closeSequenceDone_ = false;
     bool loading_ = false;
     bool closeRequested_ = false;
-    QTimer* const saveTimer_;
+    bool savePending_ = false;
     // A failed save between closes is reported once, until a save succeeds again.
     bool saveFailureReported_ = false;
 

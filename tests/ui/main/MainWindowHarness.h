@@ -47,7 +47,10 @@ struct MainWindowHarness {
         : clock(now), taskFile(std::filesystem::path(folder.path().toStdString()) / "quibex.task") {
         WriteTaskFile(entries);
         window = std::make_unique<ui::MainWindow>(ui::MainWindow::Parts{
-            list, taskFile, settings, clock, timer, notifier, actions, messages});
+            list, taskFile, settings, clock, timer, saveTimer, notifier, actions, messages});
+        // Time passed with the clock saves as the real timer would.
+        clock.Attach(saveTimer);
+        saveTimer.onTick = [this] { window->SaveBetween(); };
     }
 
     void WriteTaskFile(const std::vector<core::TaskEntry>& entries) {
@@ -78,6 +81,7 @@ struct MainWindowHarness {
     QTemporaryDir folder;
     FakeClock clock;
     FakeTimer timer;
+    FakeTimer saveTimer;
     FakeNotifier notifier;
     FakeTaskActions actions;
     FakeMessageSink messages;

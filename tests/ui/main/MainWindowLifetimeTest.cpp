@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,10 +19,6 @@ namespace {
 
 core::TaskEntry DailyAt(std::string name, std::string runTime) {
     return {std::move(name), "Daily", "", std::move(runTime), "Message", "hello", "", "New"};
-}
-
-QTimer* SaveTimer(ui::MainWindow& window) {
-    return window.findChild<QTimer*>(QStringLiteral("saveTimer"));
 }
 
 std::size_t Errors(const testing_support::FakeNotifier& notifier) {
@@ -66,8 +61,9 @@ private slots:
         h.window->Tick(); // both expired: both run
         QCOMPARE(h.messages.posted.size(), std::size_t(2));
         QCOMPARE(h.TaskFileBytes(), loaded); // not once per run
-        QVERIFY(SaveTimer(*h.window)->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(h.TaskFileBytes() != loaded, 20000);
+        QVERIFY(h.saveTimer.running);
+        h.clock.FastForwardBy(std::chrono::seconds(1));
+        QVERIFY(h.TaskFileBytes() != loaded);
         QVERIFY(h.TaskFileBytes().find("Successful") != std::string::npos);
         QVERIFY(h.notifier.boxes.empty());
     }
@@ -78,23 +74,25 @@ private slots:
         // The task file's place taken by a folder: every save fails.
         std::filesystem::remove(h.taskFile.path());
         std::filesystem::create_directory(h.taskFile.path());
-        QTimer* saveTimer = SaveTimer(*h.window);
         for (int run = 0; run < 3; ++run) {
             h.list.SetCurrent(0);
             h.list.SetSelected(0);
             QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
-            QVERIFY(saveTimer->isActive());
-            QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+            QVERIFY(h.saveTimer.running);
+            h.clock.FastForwardBy(std::chrono::seconds(1));
+            QVERIFY(!h.saveTimer.running);
         }
         QCOMPARE(Errors(h.notifier), std::size_t(1));
 
         std::filesystem::remove(h.taskFile.path());
         QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::is_regular_file(h.taskFile.path()), 20000);
+        h.clock.FastForwardBy(std::chrono::seconds(1));
+        QVERIFY(std::filesystem::is_regular_file(h.taskFile.path()));
         std::filesystem::remove(h.taskFile.path());
         std::filesystem::create_directory(h.taskFile.path());
         QTest::mouseClick(h.window->runNowButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        h.clock.FastForwardBy(std::chrono::seconds(1));
+        QVERIFY(!h.saveTimer.running);
         QCOMPARE(Errors(h.notifier), std::size_t(2)); // failing again after a success is news
     }
 

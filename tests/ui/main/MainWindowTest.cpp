@@ -347,12 +347,11 @@ private slots:
         MainWindowHarness h(Tasks(3));
         h.LoadAndShow();
         QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-        auto* saveTimer = h.window->findChild<QTimer*>(QStringLiteral("saveTimer"));
-        QVERIFY(saveTimer);
         const std::string before = h.TaskFileBytes();
         ClickEntry(*h.window, 1);
         QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        h.clock.FastForwardBy(std::chrono::seconds(1));
+        QVERIFY(!h.saveTimer.running);
         QVERIFY(h.TaskFileBytes().find("second") == std::string::npos);
 
         const std::size_t restarts = h.timer.restarts.size();
@@ -363,7 +362,8 @@ private slots:
         QCOMPARE(QtCurrentRow(*h.window), std::optional<int>(1));
         QCOMPARE(QtSelectedRows(*h.window), std::vector<int>{1});
         QCOMPARE(h.timer.restarts.size(), restarts + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!saveTimer->isActive(), 20000);
+        h.clock.FastForwardBy(std::chrono::seconds(1));
+        QVERIFY(!h.saveTimer.running);
         QCOMPARE(h.TaskFileBytes(), before);
 
         // Nothing left to undo.
