@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using core::Rgb;
@@ -12,6 +14,10 @@ struct RatioCase {
     Rgb b;
     double ratio;
 };
+
+void PrintTo(const RatioCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ratio : public testing::TestWithParam<RatioCase> {};
 
@@ -38,6 +44,10 @@ struct ChoiceCase {
     Rgb background;
     Rgb chosen;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Choice : public testing::TestWithParam<ChoiceCase> {};
 

@@ -179,6 +179,10 @@ struct StopCase {
     bool stops;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StopKey : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StopKey, OnlyPauseWithoutCtrlOrAltEndsTheRecording) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 namespace {
@@ -21,6 +23,10 @@ struct FolderCase {
     const char* searchPath;
     const char* folder;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartFolder : public testing::TestWithParam<FolderCase> {};
 

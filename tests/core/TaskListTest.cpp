@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace {
@@ -29,7 +31,7 @@ TEST(TaskList, AddTaskAppendsANewEntryAndMakesItCurrentAndOnlySelected) {
     core::TaskList list(notifier);
     list.InsertTask(Entry("first"));
     list.AddTask({"Keys", "Every week", "Monday,Friday", "7:5PM", "Keyboard",
-                 std::string("Active Window") + core::kKeyboardSeparator + "^s"});
+                  std::string("Active Window") + core::kKeyboardSeparator + "^s"});
     ASSERT_EQ(list.size(), 2u);
     const core::TaskView added = list.at(1);
     EXPECT_EQ(added.name, "Keys");
@@ -127,6 +129,10 @@ struct RestoreCase {
     std::function<void(core::TaskList&)> between;
     bool restored;
 };
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RestoreTable : public testing::TestWithParam<RestoreCase> {};
 
