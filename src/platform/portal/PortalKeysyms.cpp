@@ -1,6 +1,7 @@
 #include "PortalKeysyms.h"
 
 #include "Error.h"
+#include "XkbKeysyms.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
@@ -10,56 +11,6 @@
 namespace platform::portal {
 
 namespace {
-
-xkb_keysym_t KeysymOf(core::Key key) {
-    using core::Key;
-    switch (key) {
-    case Key::Character:
-        return XKB_KEY_NoSymbol;
-    case Key::Enter:
-        return XKB_KEY_Return;
-    case Key::Tab:
-        return XKB_KEY_Tab;
-    case Key::Escape:
-        return XKB_KEY_Escape;
-    case Key::Backspace:
-        return XKB_KEY_BackSpace;
-    case Key::Delete:
-        return XKB_KEY_Delete;
-    case Key::Insert:
-        return XKB_KEY_Insert;
-    case Key::Home:
-        return XKB_KEY_Home;
-    case Key::End:
-        return XKB_KEY_End;
-    case Key::PageUp:
-        return XKB_KEY_Prior;
-    case Key::PageDown:
-        return XKB_KEY_Next;
-    case Key::Left:
-        return XKB_KEY_Left;
-    case Key::Right:
-        return XKB_KEY_Right;
-    case Key::Up:
-        return XKB_KEY_Up;
-    case Key::Down:
-        return XKB_KEY_Down;
-    case Key::Break:
-        return XKB_KEY_Break;
-    case Key::CapsLock:
-        return XKB_KEY_Caps_Lock;
-    case Key::NumLock:
-        return XKB_KEY_Num_Lock;
-    case Key::ScrollLock:
-        return XKB_KEY_Scroll_Lock;
-    case Key::PrintScreen:
-        return XKB_KEY_Print;
-    case Key::Help:
-        return XKB_KEY_Help;
-    default:
-        return XKB_KEY_F1 + (static_cast<int>(key) - static_cast<int>(Key::F1));
-    }
-}
 
 struct ModifierKeysym {
     std::uint8_t modifier;
