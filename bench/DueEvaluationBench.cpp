@@ -173,17 +173,22 @@ void FirstTickNeverDue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// A scheduler that has judged nothing yet, as the program's is at its start.
+void StartAfresh(NeverDueScheduling& world, std::optional<core::Scheduler>& scheduler) {
+    scheduler.reset();
+    scheduler.emplace(world.list, world.clock, world.timer, world.notifier, world.actions,
+                      world.messages, world.ask);
+    scheduler->SetRefTimeNow();
+    scheduler->Reset();
+}
+
 // The same on a scheduler that has judged nothing yet, as in the program one second after start.
 void FirstTickNeverDueCold(benchmark::State& state) {
     NeverDueScheduling world;
     std::optional<core::Scheduler> scheduler;
     for (auto _ : state) {
         state.PauseTiming();
-        scheduler.reset();
-        scheduler.emplace(world.list, world.clock, world.timer, world.notifier, world.actions,
-                          world.messages, world.ask);
-        scheduler->SetRefTimeNow();
-        scheduler->Reset();
+        StartAfresh(world, scheduler);
         state.ResumeTiming();
         scheduler->Tick();
     }
@@ -198,11 +203,7 @@ void FirstFullPassCold(benchmark::State& state, const std::vector<core::TaskEntr
     std::optional<core::Scheduler> scheduler;
     for (auto _ : state) {
         state.PauseTiming();
-        scheduler.reset();
-        scheduler.emplace(world.list, world.clock, world.timer, world.notifier, world.actions,
-                          world.messages, world.ask);
-        scheduler->SetRefTimeNow();
-        scheduler->Reset();
+        StartAfresh(world, scheduler);
         state.ResumeTiming();
         scheduler->DoFullReordering();
     }

@@ -4,27 +4,13 @@
 # name, Alt+M chooses "Show message", Tab reaches the message box, Alt+O is OK; xdotool types
 # as fast as it can, so the Tab comes right after the access key. The task file must then hold
 # the task with the message as its detail. Usage: keyboard-editing.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
 pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/wait-until.sh"
+at_exit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 
-mkdir -p "$work/install" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$work/install/quibex"
-printf '%s\r\n' 'Quibex (Version 1.0)' 0 >"$work/install/quibex.task"
+private_copy "$work" "$program"
+entry 'Quibex (Version 1.0)' 0 >"$work/install/quibex.task"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 "$work/install/quibex" 2>"$work/err" &
 pid=$!
@@ -71,8 +57,4 @@ expected=$'Quibex (Version 1.0)\n1\nTea\nYearly\nJanuary 1\n12:00PM\nMessage\nTi
   cat "$work/saved" >&2
 }
 [ -s "$work/err" ] && echo "--- the program said:" >&2 && cat "$work/err" >&2
-if [ "$failures" -gt 0 ]; then
-  echo "keyboard editing end to end: $failures failure(s)" >&2
-  exit 1
-fi
-echo "keyboard editing end to end: passed"
+finish "keyboard editing end to end"

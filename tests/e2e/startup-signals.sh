@@ -6,24 +6,11 @@
 # (the task list, the two preferences), and must not come back as a window.
 # Runs on the X display the caller provides (tests/support/with-xvfb.sh --wm).
 # Usage: startup-signals.sh path/to/quibex
-set -u
+. "$(dirname "$0")/../support/prologue.sh"
 program=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/wait-until.sh"
+at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
-entry() { printf '%s\r\n' "$@"; }
 # Never due while the test runs: weekly, three days away.
 day=$(LC_ALL=C date -d '+3 days' +%A)
 two_tasks() {
@@ -116,5 +103,4 @@ for row in "${rows[@]}"; do
   echo "$name: ended after SIG$signal in box $box"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "startup-signals: all checks passed"
+finish startup-signals

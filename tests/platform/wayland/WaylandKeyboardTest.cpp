@@ -5,6 +5,7 @@
 #include "DesktopTaskActions.h"
 #include "KeyboardFailures.h"
 #include "support/FakeTaskActions.h"
+#include "support/SpinUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,22 +20,10 @@
 
 namespace {
 
+using test::SpinUntil;
+
 QString receiverProgram;
 QString keyboardProgram;
-
-// Generous for a loaded machine; a normal run never reaches it.
-constexpr int kDeadline_ms = 60000;
-
-template <typename Condition> bool SpinUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > kDeadline_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // One of the receiving windows, with what it has said so far.
 class Receiver {

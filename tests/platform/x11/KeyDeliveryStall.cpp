@@ -13,6 +13,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeTaskActions.h"
+#include "support/SpinUntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,10 +32,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using test::SpinUntil;
 
-// Generous bounds for a loaded machine; a normal run never reaches them.
-constexpr int kDeadline_ms = 60000;
+using namespace std::chrono_literals;
 
 // 900 letters and digits the keymap has, and every tenth character one it lacks (100 distinct
 // Cyrillic letters), so that spare key codes are bound.
@@ -76,17 +76,6 @@ int TypedLines(const QByteArray& out) {
     for (const QByteArray& line : out.split('\n'))
         typed += line.startsWith("press ") && !line.endsWith(" -") ? 1 : 0;
     return typed;
-}
-
-template <typename Condition> bool SpinUntil(Condition condition) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > kDeadline_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 struct Figure {
@@ -206,7 +195,7 @@ std::vector<double> RunWorld(const char* self, const QString& receiverProgram, b
     run.start(QString::fromLocal8Bit(self),
               {wayland ? QStringLiteral("--world=wayland") : QStringLiteral("--world=x11"),
                receiverProgram});
-    run.waitForFinished(3 * kDeadline_ms);
+    run.waitForFinished(3 * test::kSpinDeadline_ms);
     std::vector<double> gaps;
     const QRegularExpression gap(QStringLiteral("longest event-loop gap ([0-9.]+) ms"));
     for (const QByteArray& line : run.readAllStandardOutput().split('\n')) {
