@@ -2,6 +2,11 @@
 
 #include "Error.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <unistd.h>
+
 namespace core {
 
 namespace {
@@ -98,6 +103,28 @@ std::string QuoteCommandWord(std::string_view word) {
     }
     quoted += '\'';
     return quoted;
+}
+
+std::string ProgramSearchPath() {
+    if (const char* path = std::getenv("PATH"))
+        return path;
+    std::string searchPath(::confstr(_CS_PATH, nullptr, 0), '\0');
+    ::confstr(_CS_PATH, searchPath.data(), searchPath.size());
+    searchPath.pop_back();
+    return searchPath;
+}
+
+std::vector<std::string> SearchPathFolders(std::string_view searchPath) {
+    std::vector<std::string> folders;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = std::min(searchPath.find(':', begin), searchPath.size());
+        const std::string_view folder = searchPath.substr(begin, end - begin);
+        folders.emplace_back(folder.empty() ? std::string_view(".") : folder);
+        if (end == searchPath.size())
+            return folders;
+        begin = end + 1;
+    }
 }
 
 } // namespace core

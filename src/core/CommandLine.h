@@ -17,4 +17,11 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // file chosen is no command line.
 std::string QuoteCommandWord(std::string_view word);
 
+// The search path a program name is looked up on: PATH, or the system's default path when PATH
+// is not set.
+std::string ProgramSearchPath();
+
+// The folders of a search path in order; an empty element is the current folder.
+std::vector<std::string> SearchPathFolders(std::string_view searchPath);
+
 } // namespace core

@@ -31,18 +31,10 @@ std::string FolderOf(const std::string& path) {
 
 std::optional<std::string> OnSearchPath(const std::string& word, std::string_view searchPath,
                                         const FolderProbe& probe) {
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = std::min(searchPath.find(':', begin), searchPath.size());
-        std::string folder(searchPath.substr(begin, end - begin));
-        if (folder.empty())
-            folder = ".";
+    for (std::string& folder : SearchPathFolders(searchPath))
         if (probe.isExecutableFile(folder + "/" + word))
-            return folder;
-        if (end == searchPath.size())
-            return std::nullopt;
-        begin = end + 1;
-    }
+            return std::move(folder);
+    return std::nullopt;
 }
 
 } // namespace

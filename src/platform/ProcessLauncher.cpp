@@ -101,21 +101,9 @@ std::string ResolveProgram(const std::string& program) {
             throw CannotStart(program, error);
         }
     }
-    std::string searchPath;
-    if (const char* path = std::getenv("PATH")) {
-        searchPath = path;
-    } else {
-        searchPath.resize(::confstr(_CS_PATH, nullptr, 0));
-        ::confstr(_CS_PATH, searchPath.data(), searchPath.size());
-        searchPath.resize(searchPath.size() - 1);
-    }
     int unusableError = 0;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = std::min(searchPath.find(':', begin), searchPath.size());
-        const std::string dir = searchPath.substr(begin, end - begin);
-        // An empty element is the current directory.
-        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    for (const std::string& folder : core::SearchPathFolders(core::ProgramSearchPath())) {
+        const std::string candidate = folder + "/" + program;
         switch (ProbeProgram(candidate, error)) {
         case Probe::Usable:
             return candidate;
@@ -126,9 +114,6 @@ std::string ResolveProgram(const std::string& program) {
         case Probe::Missing:
             break;
         }
-        if (end == searchPath.size())
-            break;
-        begin = end + 1;
     }
     if (unusableError != 0)
         throw CannotStart(program, unusableError);

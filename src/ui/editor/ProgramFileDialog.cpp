@@ -1,5 +1,6 @@
 #include "ProgramFileDialog.h"
 
+#include "CommandLine.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
@@ -77,9 +78,9 @@ QString ProgramStartFolder(const QString& commandLine) {
             const QFileInfo info(QString::fromStdString(path));
             return info.isFile() && info.isExecutable();
         }};
-    const std::string folder = core::ProgramStartFolder(commandLine.toStdString(),
-                                                        qEnvironmentVariable("PATH").toStdString(),
-                                                        QDir::homePath().toStdString(), probe);
+    const std::string folder =
+        core::ProgramStartFolder(commandLine.toStdString(), core::ProgramSearchPath(),
+                                 QDir::homePath().toStdString(), probe);
     return QString::fromStdString(folder);
 }
 
