@@ -5,8 +5,8 @@
 #include "FileLocations.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
-#include "MainWindow.h"
 #include "MessageCenter.h"
+#include "Program.h"
 #include "QtArguments.h"
 #include "QtEventPump.h"
 #include "QtNotifier.h"
@@ -54,30 +54,32 @@ int main(int, char* argv[]) {
     QApplication::setWindowIcon(ui::ProgramIcon());
     app::TerminationSignals terminationSignals;
 
-    ui::MainWindow* mainWindow = nullptr;
-    platform::QtNotifier notifier([&mainWindow] { return mainWindow; });
+    app::Program* built = nullptr;
+    platform::QtNotifier notifier(
+        [&built]() -> QWidget* { return built ? &built->window() : nullptr; });
     core::TaskList list(notifier);
     core::TaskFileStore taskFile(files.taskFile, files.layout);
     platform::SettingsStore settings;
     const core::SystemClock clock;
     ui::MessageCenter messages(clock, notifier);
     platform::DesktopTaskActions actions(messages);
-    platform::QtTimer schedulingTimer([&mainWindow] {
-        if (mainWindow)
-            mainWindow->Tick();
+    platform::QtTimer schedulingTimer([&built] {
+        if (built)
+            built->Tick();
     });
 
     // Before the windows: the key recorder, gone with the main window, refers to it.
     platform::HelpViewer help;
-    platform::QtTimer saveTimer([&mainWindow] {
-        if (mainWindow)
-            mainWindow->SaveBetween();
+    platform::QtTimer saveTimer([&built] {
+        if (built)
+            built->SaveBetween();
     });
-    ui::MainWindow window(
+    app::Program program(
         {list, taskFile, settings, clock, schedulingTimer, saveTimer, notifier, actions, messages});
-    mainWindow = &window;
+    built = &program;
+    ui::MainWindow& window = program.window();
     app::QtEventPump betweenRuns;
-    window.scheduler().setEventPump(&betweenRuns);
+    program.scheduler().setEventPump(&betweenRuns);
 
     // The other windows: created on first use, kept hidden in between, gone with the program.
     notifier.setHelpOpener([&help](const std::string& helpFile, std::int32_t context) {
@@ -90,7 +92,7 @@ int main(int, char* argv[]) {
     const auto editor = [&]() -> ui::TaskEditorDialog& {
         if (!taskEditor) {
             taskEditor =
-                new ui::TaskEditorDialog(list, window.scheduler(), clock, notifier, &window);
+                new ui::TaskEditorDialog(list, program.scheduler(), clock, notifier, &window);
             taskEditor->setShowHelp(
                 [&] { help.WinHelp(taskEditor, "Quibex.HLP", core::kHelpFinder, 0); });
             taskEditor->setRecordKeys([&](QWidget* owner) {
@@ -132,14 +134,14 @@ int main(int, char* argv[]) {
     // Only the lock's holder knows that no save of another copy is under way.
     if (lock.state() == instance::SingleInstanceLock::State::Acquired)
         taskFile.RemoveLeftoverTemporaries();
-    window.Load();
-    if (window.closeSequenceDone())
+    program.Load();
+    if (program.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved
     if (lock.state() == instance::SingleInstanceLock::State::Unavailable) {
         notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
                                          "No private folder for the instance lock; Quibex runs "
                                          "without one"));
-        if (window.closeSequenceDone())
+        if (program.closeSequenceDone())
             return 0; // a termination signal closed the window behind the report
     }
     window.show();

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <functional>
 #include <string>
 
 namespace core {
@@ -21,5 +22,9 @@ public:
     // Information icon, OK.
     virtual void ShowInformation(const std::string& prompt) = 0;
 };
+
+// Runs a command of the user's to its end: what it throws is reported in an error box, never
+// left to the event loop that called it.
+void RunReportingErrors(Notifier& notifier, const std::function<void()>& command);
 
 } // namespace core

@@ -6,11 +6,9 @@
 #include "TypeIcons.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -19,40 +17,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QTreeView>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 
 namespace ui {
 
 namespace {
-
-// The hourglass over every window of the program.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-// The views hear of the task file's entries as one reset, also when loading stops early.
-class BulkInsert {
-public:
-    explicit BulkInsert(TaskListModel& model) : model_(model) { model_.beginBulkInsert(); }
-    ~BulkInsert() { model_.endBulkInsert(); }
-    BulkInsert(const BulkInsert&) = delete;
-    BulkInsert& operator=(const BulkInsert&) = delete;
-
-private:
-    TaskListModel& model_;
-};
-
-constexpr int kSaveDelay_ms = 1000;
 
 const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "View Small Icons",
                                                           "View List", "View Details"};
@@ -61,19 +31,6 @@ const char* const kViewTypeTexts[core::kViewTypeCount] = {"View Large Icons", "V
 constexpr int kListLeft = Pixels(120);
 constexpr int kListTop = Pixels(720);
 constexpr int kButtonGap = 15;
-
-// The wall clock, for a moment that a script outside compares with its own reading.
-qint64 WallClockNow_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-qint64 MonotonicNow_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -84,20 +41,19 @@ void MainWindow::AskOption::setChecked(bool checked) {
     box_.setChecked(checked);
 }
 
-MainWindow::MainWindow(Parts parts)
+MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Notifier& notifier,
+                       FailureReason failureReason)
     : taskLabel(new QLabel(QStringLiteral("Task List"), this)),
       askBeforeRunBox(new QCheckBox(QStringLiteral("A&sk before running expired task(s)"), this)),
       viewTypeBox(new QComboBox(this)), helpButton(new QPushButton(QStringLiteral("&Help"), this)),
-      taskView(new TaskListView(parts.list, this)),
+      taskView(new TaskListView(list, this)),
       addButton(new QPushButton(QStringLiteral("&Add"), this)),
       changeButton(new QPushButton(QStringLiteral("&Change"), this)),
       deleteButton(new QPushButton(QStringLiteral("&Delete"), this)),
       runNowButton(new QPushButton(QStringLiteral("&Run Now"), this)),
       exitButton(new QPushButton(QStringLiteral("E&xit"), this)),
-      aboutButton(new QPushButton(QStringLiteral("A&bout"), this)), parts_(parts),
-      askOption_(*askBeforeRunBox), scheduler_(parts.list, parts.clock, parts.timer, parts.notifier,
-                                               parts.actions, parts.messages, askOption_) {
-    scheduler_.setListChanged([this] { SaveSoon(); });
+      aboutButton(new QPushButton(QStringLiteral("A&bout"), this)), list_(list),
+      notifier_(notifier), askOption_(*askBeforeRunBox) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(DesignFont(8.25));
     taskLabel->setFont(DesignFont(9.75, FontWeight::Bold));
@@ -147,39 +103,22 @@ MainWindow::MainWindow(Parts parts)
     setTabOrder(exitButton, aboutButton);
     taskView->currentView()->setFocus();
 
-    model().setToolTip([this](std::size_t row) {
-        return TaskToolTip(parts_.list.at(row).ToEntry(), parts_.clock.Now(),
-                           scheduler_.failureReasons().Find(parts_.list.idAt(row)));
+    model().setToolTip([this, &clock, failureReason = std::move(failureReason)](std::size_t row) {
+        return TaskToolTip(list_.at(row).ToEntry(), clock.Now(),
+                           failureReason ? failureReason(list_.idAt(row)) : nullptr);
     });
     connect(viewTypeBox, &QComboBox::currentIndexChanged, this, &MainWindow::ApplyViewType);
-    connect(addButton, &QPushButton::clicked, this, [this] { Guarded([this] { Add(); }); });
-    connect(changeButton, &QPushButton::clicked, this, [this] { Guarded([this] { Change(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, &MainWindow::OnDeleteTask);
-    connect(runNowButton, &QPushButton::clicked, this, [this] { Guarded([this] { RunNow(); }); });
-    const auto help = [this] {
-        Guarded([this] {
-            if (showHelp)
-                showHelp();
-        });
-    };
+    connect(addButton, &QPushButton::clicked, this, [this] { Forward(openNewTaskEditor); });
+    connect(changeButton, &QPushButton::clicked, this, [this] { Forward([this] { Change(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { Forward(deleteTask); });
+    connect(runNowButton, &QPushButton::clicked, this, [this] { Forward(runNow); });
+    const auto help = [this] { Forward(showHelp); };
     connect(helpButton, &QPushButton::clicked, this, help);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            &MainWindow::UndoDelete);
-    connect(aboutButton, &QPushButton::clicked, this, [this] {
-        Guarded([this] {
-            if (showAbout)
-                showAbout();
-        });
-    });
+            [this] { Forward(undoDelete); });
+    connect(aboutButton, &QPushButton::clicked, this, [this] { Forward(showAbout); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-
-    trace_ = std::getenv("QUIBEX_TRACE") != nullptr;
-    if (trace_) {
-        installEventFilter(this);
-        taskView->iconView()->viewport()->installEventFilter(this);
-        taskView->detailView()->viewport()->installEventFilter(this);
-    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -188,125 +127,48 @@ TaskListModel& MainWindow::model() {
     return taskView->model();
 }
 
-void MainWindow::Load() {
-    std::optional<BusyPointer> busy;
-    loading_ = true;
-    try {
-        scheduler_.SetRefTimeNow();
-        busy.emplace();
-        if (!core::AskBeforeRunFromText(
-                parts_.settings.GetSetting(core::kAskBeforeRunKey, core::kAskBeforeRunDefault)))
-            askBeforeRunBox->setChecked(false);
+void MainWindow::Prepare(core::ViewType viewType) {
+    const QScreen* screen = this->screen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    move(CentredFrame(area, kDesignFrameSize));
 
-        const QScreen* screen = this->screen();
-        const QRect area = screen ? screen->geometry() : QRect();
-        move(CentredFrame(area, kDesignFrameSize));
-
-        {
-            // Qt selects the first item as it is added; only the selection below counts.
-            const QSignalBlocker quiet(viewTypeBox);
-            for (const char* text : kViewTypeTexts)
-                viewTypeBox->addItem(QString::fromLatin1(text));
-        }
-        viewTypeBox->setCurrentIndex(int(core::ViewType::Details));
-        const core::ViewType stored = core::ViewTypeFromText(
-            parts_.settings.GetSetting(core::kViewTypeKey, core::kViewTypeDefault));
-        viewTypeBox->setCurrentIndex(int(stored));
-
-        model().setIcons(TypeIcons());
-
-        scheduler_.Reset();
-
-        core::LoadOutcome loaded;
-        {
-            BulkInsert bulk(model());
-            loaded = parts_.taskFile.Load(parts_.list);
-        }
-        core::ShowLoadReport(loaded, parts_.notifier);
-        taskFileLoaded_ = true;
-        busy.reset();
-    } catch (const core::Error& error) {
-        busy.reset();
-        parts_.notifier.ReportError(error);
+    {
+        // Qt selects the first item as it is added; only the selection below counts.
+        const QSignalBlocker quiet(viewTypeBox);
+        for (const char* text : kViewTypeTexts)
+            viewTypeBox->addItem(QString::fromLatin1(text));
     }
-    loading_ = false;
-    if (closeRequested_)
-        close();
+    viewTypeBox->setCurrentIndex(int(core::ViewType::Details));
+    viewTypeBox->setCurrentIndex(int(viewType));
+
+    model().setIcons(TypeIcons());
 }
 
-void MainWindow::SaveSoon() {
-    if (taskFileLoaded_ && !closeSequenceDone_ && !savePending_) {
-        savePending_ = true;
-        parts_.saveTimer.restart(kSaveDelay_ms);
-    }
-}
-
-void MainWindow::SaveBetween() {
-    // Once: the timer repeats until stopped.
-    parts_.saveTimer.stop();
-    const bool pending = savePending_;
-    savePending_ = false;
-    if (!pending || !taskFileLoaded_ || closeSequenceDone_)
-        return;
-    const core::SaveOutcome saved = parts_.taskFile.Save(parts_.list);
-    if (!saveFailureReported_)
-        core::ShowSaveReport(saved, parts_.notifier);
-    saveFailureReported_ = saved.failure.has_value();
-}
-
-void MainWindow::Tick() {
-    Guarded([this] { scheduler_.Tick(); });
-}
-
-void MainWindow::OnDeleteTask() {
-    Guarded([this] { scheduler_.OnDeleteTask(); });
-}
-
-void MainWindow::UndoDelete() {
-    Guarded([this] { scheduler_.UndoDelete(); });
-}
-
-void MainWindow::Add() {
-    if (openNewTaskEditor)
-        openNewTaskEditor();
+core::ViewType MainWindow::viewType() const {
+    return taskView->viewType();
 }
 
 void MainWindow::Change() {
-    const core::TaskList& list = parts_.list;
-    if (list.empty())
+    if (list_.empty())
         return;
-    const auto selected = list.FirstSelectedEntry();
+    const auto selected = list_.FirstSelectedEntry();
     if (!selected)
         return;
     // Copies: a tick may rewrite the entry while the editor is open.
-    const core::TaskEntry entry = list.at(*selected).ToEntry();
+    const core::TaskEntry entry = list_.at(*selected).ToEntry();
     if (openChangeTaskEditor)
         openChangeTaskEditor(entry);
 }
 
-void MainWindow::RunNow() {
-    scheduler_.RunNow();
-}
-
-void MainWindow::Guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const core::Error& error) {
-        parts_.notifier.ReportError(error);
-    } catch (const std::exception& error) {
-        parts_.notifier.ReportError(
-            core::Error(core::kInvalidCall, core::kErrorSource, error.what()));
-    }
+void MainWindow::Forward(const std::function<void()>& command) {
+    if (command)
+        core::RunReportingErrors(notifier_, command);
 }
 
 void MainWindow::ApplyViewType(int index) {
     if (index < 0 || index >= core::kViewTypeCount)
         return;
-    if (trace_ && isVisible()) {
-        switchFrom_ = int(taskView->viewType());
-        switchTo_ = index;
-        switchStarted_ns_ = MonotonicNow_ns();
-    }
+    emit viewTypeChanging(index);
     taskView->setViewType(static_cast<core::ViewType>(index));
 }
 
@@ -333,41 +195,16 @@ void MainWindow::showEvent(QShowEvent* event) {
     ApplyResizeRule(size());
 }
 
-void MainWindow::CloseSequence() {
-    if (closeSequenceDone_)
-        return;
-    closeSequenceDone_ = true;
-    savePending_ = false;
-    parts_.saveTimer.stop();
-    // No further runs: a catch-up loop or a question in progress ends without writing more.
-    scheduler_.Stop();
-    // Keys still being typed end first, so that the status saved is their outcome.
-    parts_.actions.FinishKeyboardJobs();
-    // A list that was never read from the file must not replace it.
-    if (taskFileLoaded_) {
-        BusyPointer busy;
-        core::ShowSaveReport(parts_.taskFile.Save(parts_.list), parts_.notifier);
-    }
-    Guarded([this] {
-        parts_.settings.SaveSettings(
-            {{core::kAskBeforeRunKey, core::AskBeforeRunText(scheduler_.askBeforeRunChoice())},
-             {core::kViewTypeKey, core::ViewTypeText(taskView->viewType())}});
-    });
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (loading_) {
-        // The load's own boxes end (every event loop is told to), then the load runs the close.
-        closeRequested_ = true;
+    if (closing && !closing()) {
         event->ignore();
-        QCoreApplication::exit(0);
         return;
     }
-    const bool first = !closeSequenceDone_;
-    CloseSequence();
     event->accept();
-    if (first)
+    if (!closed_) {
+        closed_ = true;
         emit closed();
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -381,28 +218,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (trace_ && event->type() == QEvent::Paint) {
-        // Reported once the paint in progress has ended.
-        if (watched == this && !shownTraced_) {
-            shownTraced_ = true;
-            QTimer::singleShot(0, this, [] {
-                std::fprintf(stderr, "quibex-trace shown %lld\n", (long long)WallClockNow_ns());
-            });
-        } else if (switchTo_ >= 0 && watched == taskView->currentView()->viewport()) {
-            const int from = switchFrom_;
-            const int to = switchTo_;
-            const qint64 started = switchStarted_ns_;
-            switchTo_ = -1;
-            QTimer::singleShot(0, this, [from, to, started] {
-                std::fprintf(stderr, "quibex-trace view %d %d %lld\n", from, to,
-                             (long long)(MonotonicNow_ns() - started));
-            });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "AskBeforeRunOption.h"
 #include "Clock.h"
 #include "Notifier.h"
 #include "Preferences.h"
-#include "Scheduler.h"
-#include "Settings.h"
-#include "TaskActions.h"
-#include "TaskFileStore.h"
 #include "TaskList.h"
 #include "TaskListModel.h"
 
@@ -19,64 +16,51 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace ui {
 
 class TaskListView;
 
-// The main window (frmMain): the program's main window. It shows the task list, carries the
-// scheduler and its timer, keeps the two preferences and offers the commands. The other windows are
-// reached through the hooks, which the program sets.
+// The main window (frmMain): shows the task list, keeps the "ask before running" box and the
+// view style, and forwards the user's commands through the hooks, which the program sets. What
+// a command throws is reported, never left to Qt.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    // What the window works with; all of it outlives the window.
-    struct Parts {
-        core::TaskList& list;
-        core::TaskFileStore& taskFile;
-        core::Settings& settings;
-        const core::Clock& clock;
-        // Its ticks must reach Tick() below.
-        core::Timer& timer;
-        // The save after a change; its ticks must reach SaveBetween() below.
-        core::Timer& saveTimer;
-        core::Notifier& notifier;
-        core::TaskActions& actions;
-        core::MessageSink& messages;
-    };
+    // Why the latest run of an entry failed, while that is known this session; none otherwise.
+    using FailureReason = std::function<const std::string*(core::EntryId id)>;
 
     // The outer size at start: 6870 x 4800 twips.
     static constexpr QSize kDesignFrameSize{458, 320};
     static constexpr const char* kCaption = "Quibex Task Scheduler 1.0";
 
-    explicit MainWindow(Parts parts);
+    // The list, clock and notifier outlive the window.
+    MainWindow(core::TaskList& list, const core::Clock& clock, core::Notifier& notifier,
+               FailureReason failureReason);
     ~MainWindow() override;
 
-    // The load step from its second step on; the program has made sure it runs alone. A close
-    // asked for meanwhile (a termination signal while a report is open) ends the load's boxes
-    // and runs once the load is done, so that a list read from the file is saved.
-    void Load();
-    // The close sequence has run: the program ends.
-    bool closeSequenceDone() const { return closeSequenceDone_; }
-    // One tick of the scheduling timer.
-    void Tick();
-    // The tick of the save timer: the list changed about a second ago.
-    void SaveBetween();
-    // Delete: the first selected entry goes, without a question, and the schedule is recomputed.
-    void OnDeleteTask();
-    // Ctrl+Z: the last deleted entry comes back at its place until the list moves on.
-    void UndoDelete();
-
-    core::Scheduler& scheduler() { return scheduler_; }
+    // Before the first show: centred on its screen, the four view styles offered with the given
+    // one selected, the type icons in place.
+    void Prepare(core::ViewType viewType);
+    core::ViewType viewType() const;
+    // The "ask before running" box, as the scheduler reads and clears it.
+    core::AskBeforeRunOption& askBeforeRunOption() { return askOption_; }
     TaskListModel& model();
 
     // Add: prepare the editor for a new task and show it modally.
     std::function<void()> openNewTaskEditor;
     // Change: load the editor with the six texts of the first selected entry and show it modally.
     std::function<void(const core::TaskTexts& texts)> openChangeTaskEditor;
+    // Delete: the first selected entry goes, without a question.
+    std::function<void()> deleteTask;
+    // Run Now: the first selected entry runs at once, without a question.
+    std::function<void()> runNow;
+    // Ctrl+Z: the last deleted entry comes back at its place until the list moves on.
+    std::function<void()> undoDelete;
     std::function<void()> showHelp;
     std::function<void()> showAbout;
+    // Asked before the window closes, however the close was asked for; false keeps it open.
+    std::function<bool()> closing;
 
     // The controls, by their names.
     QLabel* const taskLabel;
@@ -92,15 +76,16 @@ public:
     QPushButton* const aboutButton;
 
 signals:
-    // The close sequence has run and the window is closed: the program ends.
+    // The window is closed, for the first time: the program ends.
     void closed();
+    // Another view style is chosen; the list still shows the one before.
+    void viewTypeChanging(int to);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class AskOption final : public core::AskBeforeRunOption {
@@ -115,33 +100,13 @@ private:
 
     void ApplyResizeRule(QSize client);
     void ApplyViewType(int index);
-    void CloseSequence();
-    // After a run, skip or edit: save within about a second, once for many changes.
-    void SaveSoon();
-    void Add();
     void Change();
-    void RunNow();
-    // A command runs to its end: what it throws is reported here, never left to Qt.
-    void Guarded(const std::function<void()>& command);
+    void Forward(const std::function<void()>& command);
 
-    Parts parts_;
+    core::TaskList& list_;
+    core::Notifier& notifier_;
     AskOption askOption_;
-    core::Scheduler scheduler_;
-    bool taskFileLoaded_ = false;
-    bool closeSequenceDone_ = false;
-    bool loading_ = false;
-    bool closeRequested_ = false;
-    bool savePending_ = false;
-    // A failed save between closes is reported once, until a save succeeds again.
-    bool saveFailureReported_ = false;
-
-    // With QUIBEX_TRACE set, stderr gets the wall-clock moment of the first paint and the time
-    // from each change of style to the first paint of the new one, in nanoseconds.
-    bool trace_ = false;
-    bool shownTraced_ = false;
-    int switchFrom_ = -1;
-    int switchTo_ = -1;
-    qint64 switchStarted_ns_ = 0;
+    bool closed_ = false;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "MainWindow.h"
+#include "Program.h"
 #include "SettingsStore.h"
 #include "TaskFileStore.h"
 #include "TaskList.h"
@@ -39,18 +40,19 @@ inline void StorePreference(const char* key, const std::optional<std::string>& t
     settings.sync();
 }
 
-// A main window over fakes, with a real task file in a folder of its own and the real
+// The program over fakes, its main window shown, with a real task file in a folder of its own and the real
 // settings file (XDG_CONFIG_HOME points at a test folder).
 struct MainWindowHarness {
     explicit MainWindowHarness(const std::vector<core::TaskEntry>& entries = {},
                                core::Moment now = kWednesdayMorning)
         : clock(now), taskFile(std::filesystem::path(folder.path().toStdString()) / "quibex.task") {
         WriteTaskFile(entries);
-        window = std::make_unique<ui::MainWindow>(ui::MainWindow::Parts{
+        program = std::make_unique<app::Program>(app::Program::Parts{
             list, taskFile, settings, clock, timer, saveTimer, notifier, actions, messages});
+        window = &program->window();
         // Time passed with the clock saves as the real timer would.
         clock.Attach(saveTimer);
-        saveTimer.onTick = [this] { window->SaveBetween(); };
+        saveTimer.onTick = [this] { program->SaveBetween(); };
     }
 
     void WriteTaskFile(const std::vector<core::TaskEntry>& entries) {
@@ -67,7 +69,7 @@ struct MainWindowHarness {
     }
 
     void LoadAndShow() {
-        window->Load();
+        program->Load();
         window->show();
     }
 
@@ -88,7 +90,8 @@ struct MainWindowHarness {
     core::TaskList list{notifier};
     core::TaskFileStore taskFile;
     platform::SettingsStore settings;
-    std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<app::Program> program;
+    ui::MainWindow* window = nullptr;
 };
 
 } // namespace testing_support

@@ -32,11 +32,12 @@ struct ClosingPump final : core::EventPump {
     void HandlePendingEvents() override {
         if (++calls == closeAt) {
             choiceWhileCleared =
-                window->scheduler().askBeforeRunChoice() && !window->askBeforeRunBox->isChecked();
-            window->close();
+                program->scheduler().askBeforeRunChoice() &&
+                !program->window().askBeforeRunBox->isChecked();
+            program->window().close();
         }
     }
-    ui::MainWindow* window = nullptr;
+    app::Program* program = nullptr;
     int closeAt = 0;
     int calls = 0;
     bool choiceWhileCleared = false;
@@ -58,7 +59,7 @@ private slots:
         h.window->askBeforeRunBox->setChecked(false);
         h.LoadAndShow();
         const std::string loaded = h.TaskFileBytes();
-        h.window->Tick(); // both expired: both run
+        h.program->Tick(); // both expired: both run
         QCOMPARE(h.messages.posted.size(), std::size_t(2));
         QCOMPARE(h.TaskFileBytes(), loaded); // not once per run
         QVERIFY(h.saveTimer.running);
@@ -102,15 +103,15 @@ private slots:
             tasks.push_back(DailyAt("task " + std::to_string(i), "10:00AM"));
         MainWindowHarness h(tasks, core::MakeMoment(2026, 12, 16, 9, 59, 50));
         ClosingPump pump;
-        pump.window = h.window.get();
+        pump.program = h.program.get();
         pump.closeAt = 5;
-        h.window->scheduler().setEventPump(&pump);
+        h.program->scheduler().setEventPump(&pump);
         h.LoadAndShow();
         QVERIFY(h.window->askBeforeRunBox->isChecked());
         h.clock.Advance(std::chrono::seconds(1));
-        h.window->Tick(); // the schedule: all due at 10:00
+        h.program->Tick(); // the schedule: all due at 10:00
         h.clock.Advance(std::chrono::seconds(9));
-        h.window->Tick(); // the first on its time, the others behind it, the box cleared
+        h.program->Tick(); // the first on its time, the others behind it, the box cleared
         QVERIFY(pump.choiceWhileCleared);
         QCOMPARE(h.messages.posted.size(), std::size_t(5));
         QVERIFY(h.notifier.boxes.empty());

@@ -346,7 +346,7 @@ private slots:
     void ctrlZPutsTheDeletedEntryBackUntilARun() {
         MainWindowHarness h(Tasks(3));
         h.LoadAndShow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(h.window));
         const std::string before = h.TaskFileBytes();
         ClickEntry(*h.window, 1);
         QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
@@ -383,7 +383,7 @@ private slots:
         int shown = 0;
         h.window->showHelp = [&] { ++shown; };
         h.LoadAndShow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(h.window));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QCOMPARE(shown, 1);
     }
@@ -452,9 +452,9 @@ private slots:
         h.LoadAndShow();
         QCOMPARE(h.timer.restarts, std::vector<int>{1000});
         QCOMPARE(h.list.currentIndex(), std::optional<std::size_t>(1));
-        QVERIFY(!h.window->scheduler().nextTask());
+        QVERIFY(!h.program->scheduler().nextTask());
 
-        h.window->Tick();
+        h.program->Tick();
 
         QCOMPARE(h.notifier.boxes.size(), std::size_t(1));
         QCOMPARE(h.notifier.boxes[0].kind, FakeNotifier::Box::Question);
@@ -472,8 +472,8 @@ private slots:
         h.window->showAbout = [&] { ++about; };
         h.window->openNewTaskEditor = [&] { ++add; };
         h.LoadAndShow();
-        QApplication::setActiveWindow(h.window.get());
-        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QApplication::setActiveWindow(h.window);
+        QVERIFY(QTest::qWaitForWindowActive(h.window));
 
         h.window->taskView->currentView()->setFocus();
         QTest::keyClick(h.window->taskView->currentView(), Qt::Key_Return);
@@ -516,16 +516,16 @@ private slots:
         MainWindowHarness h(Tasks(2));
         int add = 0;
         h.window->openNewTaskEditor = [&] { ++add; };
-        QSignalSpy closed(h.window.get(), &ui::MainWindow::closed);
+        QSignalSpy closed(h.window, &ui::MainWindow::closed);
         h.LoadAndShow();
-        QApplication::setActiveWindow(h.window.get());
-        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-        QTest::keyClick(h.window.get(), Qt::Key_S, Qt::AltModifier);
+        QApplication::setActiveWindow(h.window);
+        QVERIFY(QTest::qWaitForWindowActive(h.window));
+        QTest::keyClick(h.window, Qt::Key_S, Qt::AltModifier);
         // An access key presses its button as a click would, a moment later.
         QTRY_VERIFY(!h.window->askBeforeRunBox->isChecked());
-        QTest::keyClick(h.window.get(), Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(h.window, Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(add, 1);
-        QTest::keyClick(h.window.get(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyClick(h.window, Qt::Key_X, Qt::AltModifier);
         QTRY_COMPARE(closed.count(), 1);
         QVERIFY(!h.window->isVisible());
     }
@@ -539,7 +539,7 @@ private slots:
     void exitAndTheCloseBoxBothSaveTheListAndThePreferencesOnce() {
         QFETCH(bool, throughExit);
         MainWindowHarness h(Tasks(3));
-        QSignalSpy closed(h.window.get(), &ui::MainWindow::closed);
+        QSignalSpy closed(h.window, &ui::MainWindow::closed);
         h.LoadAndShow();
         ClickEntry(*h.window, 0);
         QTest::mouseClick(h.window->deleteButton, Qt::LeftButton);
