@@ -5,7 +5,7 @@
 #include "KeyRecorderWindow.h"
 #include "MessageWindow.h"
 #include "TaskListView.h"
-#include "main/MainWindowHarness.h"
+#include "support/MainWindowHarness.h"
 #include "support/TaskEditorHarness.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "MainWindowHarness.h"
+#include "support/MainWindowHarness.h"
 #include "Preferences.h"
 #include "TaskListModel.h"
 #include "TaskListView.h"

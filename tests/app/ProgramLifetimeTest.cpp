@@ -1,7 +1,7 @@
-// The main window between load and close: the list saved about a second after changes, once for
+// The program between load and close: the list saved about a second after changes, once for
 // many, a failing save reported once; a close in the middle of a catch-up saves the user's own
 // "ask before running" choice and ends the loop.
-#include "MainWindowHarness.h"
+#include "support/MainWindowHarness.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +45,7 @@ struct ClosingPump final : core::EventPump {
 
 } // namespace
 
-class MainWindowLifetimeTest : public QObject {
+class ProgramLifetimeTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -135,8 +135,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    MainWindowLifetimeTest test;
+    ProgramLifetimeTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "MainWindowLifetimeTest.moc"
+#include "ProgramLifetimeTest.moc"
