@@ -13,9 +13,7 @@
 #include "DateTime.h"
 #include "RatioReport.h"
 #include "Scheduler.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +25,8 @@
 
 namespace {
 
-using testing_support::FakeAskBeforeRun;
-using testing_support::FakeClock;
 using testing_support::FakeMessageSink;
 using testing_support::FakeNotifier;
-using testing_support::FakeTaskActions;
-using testing_support::FakeTimer;
 
 constexpr int kSmallest = 2000;
 
@@ -100,28 +94,21 @@ void BM_CatchUp(benchmark::State& state) {
     const core::Moment start = core::MakeMoment(2026, 12, 14, 10, 0, 0);
     for (auto _ : state) {
         state.PauseTiming();
-        FakeNotifier notifier;
-        core::TaskList list(notifier);
-        list.Reserve(count);
+        testing_support::SchedulerHarness h(start);
+        h.ask.checked = false;
+        h.list.Reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            list.InsertTask(Task(static_cast<std::int64_t>(i), state.range(1)));
-        FakeClock clock(start);
-        FakeTimer timer;
-        FakeTaskActions actions;
-        FakeMessageSink messages;
-        messages.posted.reserve(count);
-        FakeAskBeforeRun ask(false);
-        core::Scheduler scheduler(list, clock, timer, notifier, actions, messages, ask);
-        scheduler.SetRefTimeNow();
-        scheduler.Reset();
-        clock.Advance(std::chrono::seconds(1));
+            h.list.InsertTask(Task(static_cast<std::int64_t>(i), state.range(1)));
+        h.messages.posted.reserve(count);
+        h.Start();
+        h.clock.Advance(std::chrono::seconds(1));
         state.ResumeTiming();
 
-        scheduler.Tick();
+        h.scheduler.Tick();
 
         state.PauseTiming();
         if (const std::string fault =
-                CheckRanOnceInOrder(list, messages, notifier, count, state.range(1));
+                CheckRanOnceInOrder(h.list, h.messages, h.notifier, count, state.range(1));
             !fault.empty()) {
             state.SkipWithError(fault.c_str());
             break;

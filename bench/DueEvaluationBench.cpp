@@ -16,9 +16,7 @@
 #include "RatioReport.h"
 #include "Scheduler.h"
 #include "TaskEntry.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,31 +136,23 @@ void BaselineReadTextsRealistic(benchmark::State& state) {
 }
 
 // A never-due list in a task list, with the fakes a scheduler over it needs.
-struct NeverDueScheduling {
-    explicit NeverDueScheduling(const std::vector<core::TaskEntry>& entries = NeverDueList()) {
+struct NeverDueScheduling : testing_support::SchedulerHarness {
+    explicit NeverDueScheduling(const std::vector<core::TaskEntry>& entries = NeverDueList())
+        : SchedulerHarness(core::MakeMoment(2026, 12, 18, 10, 14, 27)) {
         for (const core::TaskEntry& entry : entries)
             list.InsertTask(entry);
     }
-    core::Scheduler Make() { return {list, clock, timer, notifier, actions, messages, ask}; }
     // Nothing was due and every entry could be judged.
     bool Quiet(const core::Scheduler& scheduler) const {
         return scheduler.secondsToRun() == core::Scheduler::kIdle && notifier.boxes.empty() &&
                messages.posted.empty();
     }
-
-    testing_support::FakeNotifier notifier;
-    core::TaskList list{notifier};
-    const testing_support::FakeClock clock{core::MakeMoment(2026, 12, 18, 10, 14, 27)};
-    testing_support::FakeTimer timer;
-    testing_support::FakeTaskActions actions;
-    testing_support::FakeMessageSink messages;
-    testing_support::FakeAskBeforeRun ask;
 };
 
 // The load step's reset, then the first tick: with no next task yet it makes one full pass.
 void FirstTickNeverDue(benchmark::State& state) {
     NeverDueScheduling world;
-    core::Scheduler scheduler = world.Make();
+    core::Scheduler& scheduler = world.scheduler;
     for (auto _ : state) {
         scheduler.SetRefTimeNow();
         scheduler.Reset();

@@ -1,9 +1,7 @@
 #include "TaskEditorDialog.h"
 
 #include "DateTime.h"
-#include "support/FakeClock.h"
-#include "support/FakeNotifier.h"
-#include "support/FakeTaskActions.h"
+#include "support/SchedulerHarness.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -39,15 +37,8 @@ using Box = FakeNotifier::Box;
 const std::string kSep(1, core::kKeyboardSeparator);
 
 // The editor over a real list and a real scheduler, with the clock at 10 January 2028, 9:00.
-struct Editor {
-    FakeClock clock{core::MakeMoment(2028, 1, 10, 9, 0)};
-    FakeTimer timer;
-    FakeNotifier notifier;
-    testing_support::FakeTaskActions actions;
-    testing_support::FakeMessageSink messages;
-    testing_support::FakeAskBeforeRun ask{false};
-    core::TaskList list{notifier};
-    core::Scheduler scheduler{list, clock, timer, notifier, actions, messages, ask};
+struct Editor : testing_support::SchedulerHarness {
+    Editor() : SchedulerHarness(core::MakeMoment(2028, 1, 10, 9, 0)) { ask.checked = false; }
     ui::TaskEditorDialog dialog{list, scheduler, clock, notifier};
 
     template <typename T> T* get(const char* name) const {
