@@ -13,7 +13,6 @@
 #include <filesystem>
 
 using testing_support::MainWindowHarness;
-using testing_support::StorePreference;
 
 namespace {
 
@@ -49,10 +48,7 @@ class ProgramLifetimeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        StorePreference(core::kAskBeforeRunKey, std::nullopt);
-        StorePreference(core::kViewTypeKey, std::nullopt);
-    }
+    void init() { testing_support::ForgetPreferences(); }
 
     void runsAreSavedOnceAboutASecondLater() {
         MainWindowHarness h({DailyAt("a", "9:00AM"), DailyAt("b", "9:00AM")});
@@ -129,14 +125,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The settings file of these tests lives in a folder of their own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    ProgramLifetimeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunWindowTest<ProgramLifetimeTest>(argc, argv);
 }
 
 #include "ProgramLifetimeTest.moc"

@@ -10,8 +10,10 @@
 #include "support/FakeNotifier.h"
 #include "support/FakeTaskActions.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <memory>
@@ -38,6 +40,24 @@ inline void StorePreference(const char* key, const std::optional<std::string>& t
     else
         settings.remove(path);
     settings.sync();
+}
+
+// Both preferences as a new installation has them: not in the settings file.
+inline void ForgetPreferences() {
+    StorePreference(core::kAskBeforeRunKey, std::nullopt);
+    StorePreference(core::kViewTypeKey, std::nullopt);
+}
+
+// Runs a window test offscreen unless a platform is chosen, with the settings file in a folder
+// of its own.
+template <typename Test> int RunWindowTest(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 // The program over fakes, its main window shown, with a real task file in a folder of its own and the real

@@ -117,11 +117,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AccessibleNamesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunWindowTest<AccessibleNamesTest>(argc, argv);
 }
 
 #include "AccessibleNamesTest.moc"

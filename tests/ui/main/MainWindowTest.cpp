@@ -75,10 +75,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        StorePreference(core::kAskBeforeRunKey, std::nullopt);
-        StorePreference(core::kViewTypeKey, std::nullopt);
-    }
+    void init() { testing_support::ForgetPreferences(); }
 
     void controlsStandWhereTheDesignPutsThem() {
         MainWindowHarness h(Tasks(1));
@@ -696,14 +693,7 @@ private slots:
 int main(int argc, char* argv[]) {
     setenv("TZ", "UTC", 1);
     tzset();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The settings file of these tests lives in a folder of their own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunWindowTest<MainWindowTest>(argc, argv);
 }
 
 #include "MainWindowTest.moc"
