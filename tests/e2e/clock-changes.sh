@@ -19,8 +19,6 @@ done
 
 export TZ=Europe/Berlin
 day=2027-01-13
-pids=()
-at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 at() { date -d "$day $1" +%s; }
 
@@ -36,14 +34,10 @@ prepare() {
   printf '[Task]\nAskBeforeRun=N\n' >"$work/$1/config/Quibex/Quibex.ini"
 }
 
+# Each run reads its wall clock from its own file; the steady clock stays real.
 start() {
-  local name=$1
-  XDG_CONFIG_HOME="$work/$name/config" XDG_RUNTIME_DIR="$work/$name/runtime" \
-    LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$work/$name/clock" FAKETIME_NO_CACHE=1 \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    "$work/$name/install/quibex" 2>"$work/$name/err" &
-  started=$!
-  pids+=("$started")
+  start_private "$1" LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$work/$1/clock" FAKETIME_NO_CACHE=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 
 task_file() { echo "$work/$1/install/quibex.task"; }

@@ -13,8 +13,6 @@
 program=$1
 tasks=$2
 caption="Quibex Task Scheduler 1.0"
-pids=()
-at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 # What each case puts at the task file's place, and what the reports must say about it (none:
 # the file is read and no report is shown).
@@ -91,13 +89,6 @@ prepare() {
   private_copy "$work/$name" "$program"
   make_case "${name%-closed}" "$work/$name/install/quibex.task"
 }
-start() {
-  local name=$1
-  XDG_CONFIG_HOME="$work/$name/config" XDG_RUNTIME_DIR="$work/$name/runtime" \
-    "$work/$name/install/quibex" 2>"$work/$name/err" &
-  started=$!
-  pids+=("$started")
-}
 box() { xdotool search --all --onlyvisible --pid "$1" --name '^Quibex$' 2>/dev/null | head -1; }
 box_open() { [ -n "$(box "$1")" ]; }
 window_shown() { xdotool search --all --onlyvisible --pid "$1" --name "^$caption\$" >/dev/null 2>&1; }
@@ -126,7 +117,7 @@ for name in "${cases[@]}"; do
   prepare "$name"
   file="$work/$name/install/quibex.task"
   before=$(state "$file")
-  start "$name"
+  start_private "$name"
   pid=$started
   if [ -n "$(reason "$name")" ]; then
     if wait_until 120 box_open "$pid"; then
@@ -163,7 +154,7 @@ name=named-pipe-closed
 prepare "$name"
 file="$work/$name/install/quibex.task"
 before=$(state "$file")
-start "$name"
+start_private "$name"
 pid=$started
 if wait_until 120 box_open "$pid" && answer "$pid" && wait_until 30 box_open "$pid" && answer "$pid" &&
   wait_until 60 window_shown "$pid"; then

@@ -9,19 +9,10 @@
 # Usage: termination.sh path/to/quibex
 . "$(dirname "$0")/../support/prologue.sh"
 program=$1
-pids=()
-at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done'
 
 # A folder of its own for each run: the executable, its task file, settings and runtime folder.
 prepare() { private_copy "$work/$1" "$program"; }
 
-start() {
-  local name=$1
-  XDG_CONFIG_HOME="$work/$name/config" XDG_RUNTIME_DIR="$work/$name/runtime" \
-    "$work/$name/install/quibex" 2>"$work/$name/err" &
-  started=$!
-  pids+=("$started")
-}
 
 # SIGTERM, then the end within 30 seconds (about a second is the aim).
 terminate() {
@@ -81,7 +72,7 @@ for count in 4000 32767; do
   name=catch-up-$count
   prepare "$name"
   write_tasks "$(task_file "$name")" "$count" "$run_time"
-  start "$name"
+  start_private "$name"
   catch_up+=("$name:$count:$started")
 done
 for item in "${catch_up[@]}"; do
@@ -99,7 +90,7 @@ done
 name=question
 prepare "$name"
 write_tasks "$(task_file "$name")" 4000 '12:00AM'
-start "$name"
+start_private "$name"
 pid=$started
 if wait_until 60 question_open "$pid"; then
   terminate "$name" "$pid"
@@ -111,7 +102,7 @@ fi
 # 3. While the first start's report is open: no task file yet.
 name=first-start
 prepare "$name"
-start "$name"
+start_private "$name"
 pid=$started
 if wait_until 60 question_open "$pid"; then
   terminate "$name" "$pid"

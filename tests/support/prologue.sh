@@ -52,3 +52,17 @@ private_copy() {
   chmod 700 "$1/runtime"
   cp "$2" "$1/install/quibex"
 }
+
+# start_private NAME [VAR=VALUE ...]: starts the private copy in $work/NAME in the background,
+# with its settings and runtime folders and the variables given, stderr into $work/NAME/err. Its
+# pid is left in $started; it is killed at exit if it is still running.
+started_programs=()
+at_exit 'for pid in "${started_programs[@]}"; do kill -9 "$pid" 2>/dev/null; done'
+start_private() {
+  local name=$1
+  shift
+  env XDG_CONFIG_HOME="$work/$name/config" XDG_RUNTIME_DIR="$work/$name/runtime" "$@" \
+    "$work/$name/install/quibex" 2>"$work/$name/err" &
+  started=$!
+  started_programs+=("$started")
+}
