@@ -9,26 +9,10 @@
 #
 # Usage: bench/startup/catch-up.sh [build dir] [N...]   (default: build, 1000 4000 32767)
 # The texts are realistic: distinct names, run times, last runs and message texts.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-shift || true
-counts=("$@")
+work_name=catch-up
+. "$(dirname "$0")/common.sh" "$@"
+counts=("${@:2}")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 4000 32767)
-program=$build/src/app/quibex
-[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-if [ -z "${DISPLAY:-}" ] || [ -z "${QUIBEX_BENCH_ON_XVFB:-}" ]; then
-  export QUIBEX_BENCH_ON_XVFB=1
-  exec "$root/tests/support/with-xvfb.sh" "$0" "$build" "${counts[@]}"
-fi
-
-caption="Quibex Task Scheduler 1.0"
-work=$(mktemp -d "${QUIBEX_BENCH_DIR:-${TMPDIR:-/tmp}}/quibex-catch-up.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 minutes_now=$(( 10#$(date +%H) * 60 + 10#$(date +%M) ))
 [ "$minutes_now" -ge 30 ] || { echo "run it after 0:30: the tasks fall due earlier today" >&2; exit 1; }
 today=$(date +%-m/%-d/%Y)
@@ -95,7 +79,6 @@ run_once() {
   echo "$cpu"
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 runs=${QUIBEX_BENCH_RUNS:-3}
 declare -A catchup
 for n in "${counts[@]}"; do

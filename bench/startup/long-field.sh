@@ -8,27 +8,10 @@
 # plus the raw read (for the close, which writes the file again, the raw save).
 #
 # Usage: bench/startup/long-field.sh [build dir] [MB]   (default: build, 50)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+work_name=long-field uses_probe=1
+. "$(dirname "$0")/common.sh" "$@"
 megabytes=${2:-50}
-program=$build/src/app/quibex
-probe=$build/bench/startup_probe
-[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-[ -x "$probe" ] || { echo "no startup_probe at $probe (build the benchmarks)" >&2; exit 1; }
-if [ -z "${DISPLAY:-}" ] || [ -z "${QUIBEX_BENCH_ON_XVFB:-}" ]; then
-  export QUIBEX_BENCH_ON_XVFB=1
-  exec "$root/tests/support/with-xvfb.sh" "$0" "$build" "$megabytes"
-fi
-
 runs=${QUIBEX_BENCH_RUNS:-5}
-caption="Quibex Task Scheduler 1.0"
-work=$(mktemp -d "${QUIBEX_BENCH_DIR:-${TMPDIR:-/tmp}}/quibex-long-field.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 day=$(LC_ALL=C date -d '+3 days' +%A)
 
 # Eight never-due weekly entries; the first one's message text has the given number of bytes.
@@ -61,20 +44,9 @@ make_task_file 100 "$work/tasks-short"
 : >"$work/raw-save"
 
 run_once() {
-  local list=$1 folder="$work/run-$1"
-  rm -rf "$folder/config" "$folder"/quibex.task*
-  mkdir -p "$folder/config"
-  cp "$work/tasks-$list" "$folder/quibex.task"
   local line
-  line=$(XDG_CONFIG_HOME="$folder/config" "$probe" run --name "$caption" --settle 400 \
-    --hold 2000 -- "$folder/quibex" 2>"$folder/stderr") || {
-    echo "run with the $list field failed:" >&2
-    cat "$folder/stderr" >&2
-    return 1
-  }
-  cmp -s "$work/tasks-$list" "$folder/quibex.task" ||
-    echo "warning: the task file with the $list field changed at close" >&2
-  echo "$line" >>"$work/results-$list"
+  line=$(probe_once "$work/run-$1" "$work/tasks-$1" 2000 "with the $1 field")
+  echo "$line" >>"$work/results-$1"
 }
 
 for round in $(seq 1 "$runs"); do
@@ -86,11 +58,9 @@ for round in $(seq 1 "$runs"); do
   "$probe" save "$work/run-long/quibex.task" 1 >>"$work/raw-save"
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() {
   tr ' ' '\n' <"$work/results-$2" | awk -F= -v k="$1" '$1 == k { print $2 }' | median
 }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 read_ms=$(median <"$work/raw-read")
 save_ms=$(median <"$work/raw-save")
 echo "a $megabytes MB message text vs 100 bytes (medians of $runs interleaved runs);"

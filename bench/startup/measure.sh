@@ -15,27 +15,9 @@
 # Environment: QUIBEX_BENCH_RUNS (rounds, default 7), QUIBEX_BENCH_DIR (parent of the work
 # folder, default the temporary folder: put it on the disk the task file lives on),
 # QUIBEX_BENCH_VERBOSE=1 (print each run's line).
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-program=$build/src/app/quibex
-probe=$build/bench/startup_probe
-[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-[ -x "$probe" ] || { echo "no startup_probe at $probe (build the benchmarks)" >&2; exit 1; }
-if [ -z "${DISPLAY:-}" ] || [ -z "${QUIBEX_BENCH_ON_XVFB:-}" ]; then
-  export QUIBEX_BENCH_ON_XVFB=1
-  exec "$root/tests/support/with-xvfb.sh" "$0" "$build"
-fi
-
+work_name=startup uses_probe=1
+. "$(dirname "$0")/common.sh" "$@"
 runs=${QUIBEX_BENCH_RUNS:-7}
-caption="Quibex Task Scheduler 1.0"
-work=$(mktemp -d "${QUIBEX_BENCH_DIR:-${TMPDIR:-/tmp}}/quibex-startup.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QUIBEX_TRACE
 
 # Task files: never due while measured (weekly, three days away), the three types in turn.
 day=$(LC_ALL=C date -d '+3 days' +%A)
@@ -119,17 +101,8 @@ run_once() {
     now_s=$(( 10#$(date +%H) * 3600 + 10#$(date +%M) * 60 + 10#$(date +%S) ))
     make_realistic_task_file 32767 "$work/tasks-$entries"
   fi
-  cp "$work/tasks-$entries" "$folder/quibex.task"
   local line
-  line=$(XDG_CONFIG_HOME="$folder/config" "$probe" run --name "$caption" --settle 400 \
-    --hold 3000 -- "$folder/quibex" 2>"$folder/stderr") || {
-    echo "run with $entries entries failed:" >&2
-    cat "$folder/stderr" >&2
-    return 1
-  }
-  # Nothing was due, so the close must have written back the very same bytes.
-  cmp -s "$work/tasks-$entries" "$folder/quibex.task" ||
-    echo "warning: the task file with $entries entries changed at close" >&2
+  line=$(probe_once "$folder" "$work/tasks-$entries" 3000 "with $entries entries")
   [ "${QUIBEX_BENCH_VERBOSE:-}" = 1 ] && echo "  $entries: $line" >&2
   echo "$line" >>"$work/results-$entries"
 }
@@ -145,7 +118,6 @@ for round in $(seq 1 "$runs"); do
   "$probe" save "$work/run-32767/quibex.task" 1 >>"$work/raw-save"
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The median of one field over a list's runs.
 field() {
   tr ' ' '\n' <"$work/results-$2" | awk -F= -v k="$1" '$1 == k { print $2 }' | median
@@ -157,7 +129,6 @@ span() {
     print v[a] - v[b]
   }' "$work/results-$3" | median
 }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
 for entries in $lists; do
   for key in map_ms paint_ms cpu_paint_ms rss_kb close_ms cpu_total_ms; do
