@@ -353,10 +353,11 @@ private:
     }
 
     // The server has handled every stroke so far when the focus is looked at: those went to the
-    // target while it held the focus, or the check fails.
+    // target while it held the focus, or the check fails. A dialog the target opened (its Save
+    // box after Ctrl+S, say) is the target's own: the keys that follow are meant for it.
     void FailIfFocusLost() {
         XSync(display(), False);
-        if (FocusedTopLevel(connection_) != target_)
+        if (!IsWindowOrItsDialog(connection_, FocusedTopLevel(connection_), target_))
             FailInvalidCall(core::LostFocusReason(typed_, total_));
     }
 

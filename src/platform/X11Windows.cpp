@@ -13,6 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFocusPoll = 10ms;
+// A dialog of a dialog of ... the owner: deeper chains are not followed.
+constexpr int kMostDialogLevels = 8;
 
 // The client window inside a top-level frame: the one that carries WM_STATE.
 std::optional<Window> ClientInside(Display* display, const Atoms& atoms, Window window, int depth) {
@@ -207,6 +209,28 @@ Window FocusedTopLevel(const Connection& connection) {
         focus = child;
     }
     return TopLevelOf(display, root, focus);
+}
+
+bool IsWindowOrItsDialog(const Connection& connection, Window topLevel, Window owner) {
+    if (topLevel == owner)
+        return true;
+    if (topLevel == None || owner == None)
+        return false;
+    Display* display = connection.get();
+    const Window root = connection.root();
+    // Without a window manager the top-level window is the client itself.
+    Window window = ClientInside(display, Atoms(display), topLevel, 2).value_or(topLevel);
+    // Bounded: hints that point at each other must not hold up the typing.
+    for (int step = 0; step < kMostDialogLevels; ++step) {
+        Window transientFor = None;
+        if (!XGetTransientForHint(display, window, &transientFor) || transientFor == None ||
+            transientFor == root)
+            return false;
+        if (TopLevelOf(display, root, transientFor) == owner)
+            return true;
+        window = transientFor;
+    }
+    return false;
 }
 
 bool FocusIsOnClient(const Connection& connection) {

@@ -66,6 +66,10 @@ bool HasFocus(Display* display, Window target);
 // or the root focused the one under the pointer), or None.
 Window FocusedTopLevel(const Connection& connection);
 
+// Whether the top-level window is the owner or one of the owner's dialogs: its client window is
+// transient for the owner's, directly or through other dialogs of the owner's.
+bool IsWindowOrItsDialog(const Connection& connection, Window topLevel, Window owner);
+
 // Whether keys typed now would reach an application's window: the focus window's top-level
 // window holds a client window. With the focus None they reach nothing; with PointerRoot (or the
 // root) they go to the window under the pointer. A window manager's own focus holder counts as

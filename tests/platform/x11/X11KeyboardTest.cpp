@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 // Xlib's macros (None, Bool, Status...) would break the headers above.
+#include "X11Connection.h"
+#include "X11Windows.h"
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -820,6 +822,64 @@ TEST_F(X11KeyboardTest, KeysForTheActiveWindowNeedAnApplicationWindowWithTheFocu
     XSync(display, False);
 }
 
+// The child of the root that holds the window: its frame under a window manager.
+Window TopLevelOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return None;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+}
+
+// A window shown as a dialog of another: transient for it.
+Window ShowDialogOf(const TestDisplay& display, const PlainWindow& dialog, Window owner) {
+    XSetTransientForHint(display.get(), dialog.id(), owner);
+    XMapRaised(display.get(), dialog.id());
+    XSync(display.get(), False);
+    return dialog.id();
+}
+
+TEST_F(X11KeyboardTest, ATargetsDialogsCountAsTheTargetAndOtherWindowsDoNot) {
+    const platform::Connection connection("");
+    PlainWindow owner(display_, "Quibex Dialog Owner", true);
+    PlainWindow other(display_, "Quibex Other Window", true);
+    PlainWindow dialog(display_, "Quibex Owner's Dialog", false);
+    PlainWindow nested(display_, "Quibex Dialog's Own Dialog", false);
+    PlainWindow othersDialog(display_, "Quibex Other Window's Dialog", false);
+    ShowDialogOf(display_, dialog, owner.id());
+    ShowDialogOf(display_, nested, dialog.id());
+    ShowDialogOf(display_, othersDialog, other.id());
+    for (const PlainWindow* window : {&owner, &other, &dialog, &nested, &othersDialog})
+        ASSERT_TRUE(display_.WaitUntilShown(window->id()));
+
+    Display* display = display_.get();
+    const Window target = TopLevelOf(display, owner.id());
+    struct Case {
+        const char* name;
+        Window window;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"the target itself", owner.id(), true},
+        {"its dialog", dialog.id(), true},
+        {"a dialog of its dialog", nested.id(), true},
+        {"another window", other.id(), false},
+        {"another window's dialog", othersDialog.id(), false},
+        {"no window", None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window top = c.window == None ? None : TopLevelOf(display, c.window);
+        EXPECT_EQ(platform::IsWindowOrItsDialog(connection, top, target), c.counts);
+    }
+}
+
 // The key worker with the real keyboard: outcomes come back through the event loop of the thread
 // that owns the worker, which these tests turn by hand.
 void EnsureApplication() {
@@ -957,6 +1017,35 @@ TEST_F(KeyWorkerTest, AWindowClosedWhileKeysAreTypedEndsTheTypingWithHowFarItGot
     EXPECT_EQ(failure->description, core::LostFocusReason(typed, total));
     EXPECT_GT(typed, 0u);
     EXPECT_LT(typed, total);
+}
+
+TEST_F(KeyWorkerTest, KeysGoOnIntoADialogThatTheTargetOpensWhileTheyAreTyped) {
+    // As after Ctrl+S: the target shows its own dialog as soon as the first key reaches it, and
+    // the dialog takes the focus.
+    Display* display = display_.get();
+    PlainWindow owner(display_, "Quibex Dialog Opener", true);
+    PlainWindow dialog(display_, "Quibex Opened Dialog", false);
+    XSelectInput(display, owner.id(), KeyPressMask);
+    XSelectInput(display, dialog.id(), KeyPressMask);
+    XSync(display, False);
+    ASSERT_TRUE(display_.WaitUntilShown(owner.id()));
+
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    actions.SendKeysToWindow("Quibex Dialog Opener", "{a 30000}{b 30000}", Record("dialog"));
+    XEvent event;
+    ASSERT_TRUE(
+        WaitUntil([&] { return XCheckWindowEvent(display, owner.id(), KeyPressMask, &event); }));
+    ShowDialogOf(display_, dialog, owner.id());
+    ASSERT_TRUE(display_.WaitUntilShown(dialog.id()));
+    XSetInputFocus(display, dialog.id(), RevertToParent, CurrentTime);
+    XSync(display, False);
+
+    ASSERT_TRUE(WaitForOutcomes(1));
+    const std::optional<core::Error>& failure = outcomes_.failures["dialog"];
+    EXPECT_FALSE(failure.has_value()) << failure->description;
+    EXPECT_TRUE(XCheckWindowEvent(display, dialog.id(), KeyPressMask, &event))
+        << "the dialog got no key: the typing was over before it took the focus";
 }
 
 // DISPLAY unset for the while, as in a Wayland session without X.
