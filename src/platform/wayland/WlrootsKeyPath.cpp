@@ -57,6 +57,10 @@ struct Toplevel {
     std::uint64_t activatedOrder = 0;
     std::uint64_t announcedOrder = 0;
     std::uint64_t* activations = nullptr; // the path's count of activations seen
+    // The toplevel it is a dialog of, when the compositor tells.
+    zwlr_foreign_toplevel_handle_v1* parent = nullptr;
+    std::string appId;
+    std::string pendingAppId;
 };
 
 class WlrootsKeyPath final : public WaylandKeyPath {
@@ -109,12 +113,9 @@ public:
                 Fail("no window titled \"" + *title + "\"");
             Activate(*target, *title, stop);
         } else {
-            const auto active = std::find_if(toplevels_.begin(), toplevels_.end(), [](auto& t) {
-                return t->complete && !t->closed && t->activated;
-            });
-            if (active == toplevels_.end())
+            target = ActiveToplevel();
+            if (target == nullptr)
                 Fail("No application window has the keyboard focus");
-            target = active->get();
         }
         if (strokes.empty())
             return;
@@ -267,6 +268,37 @@ private:
         return {best, bestMatch};
     }
 
+    Toplevel* ActiveToplevel() const {
+        const auto active = std::find_if(toplevels_.begin(), toplevels_.end(), [](auto& t) {
+            return t->complete && !t->closed && t->activated;
+        });
+        return active == toplevels_.end() ? nullptr : active->get();
+    }
+
+    // The target is activated, or one of its dialogs is (its Save box after Ctrl+S, say): the
+    // keys that follow are meant for that dialog. A dialog is a toplevel whose parent is the
+    // target, or, where the compositor does not tell parents (sway), a toplevel of the same
+    // application announced since typing began.
+    bool HoldsTheKeys(const Toplevel& target, std::uint64_t announcedBefore) const {
+        if (target.closed)
+            return false;
+        if (target.activated)
+            return true;
+        const Toplevel* dialog = ActiveToplevel();
+        if (dialog != nullptr && dialog->parent == nullptr)
+            return !target.appId.empty() && dialog->appId == target.appId &&
+                   dialog->announcedOrder > announcedBefore;
+        // A dialog of a dialog of ... the target; deeper chains are not followed.
+        for (int level = 0; level < 8 && dialog != nullptr && dialog->parent != nullptr; ++level) {
+            if (dialog->parent == target.handle)
+                return true;
+            const auto owner = std::find_if(toplevels_.begin(), toplevels_.end(),
+                                            [&](auto& t) { return t->handle == dialog->parent; });
+            dialog = owner == toplevels_.end() ? nullptr : owner->get();
+        }
+        return false;
+    }
+
     void Activate(Toplevel& target, const std::string& title, std::stop_token stop) {
         if (target.activated)
             return;
@@ -366,6 +398,7 @@ private:
         depressed_ = 0;
         locked_ = 0;
         std::size_t confirmed = 0;
+        const std::uint64_t announcedBefore = announcements_;
         // Ends with every modifier of ours up, even when typing stops half-way.
         struct Release {
             WlrootsKeyPath& path;
@@ -389,7 +422,7 @@ private:
                         Fail("Typing was stopped after " + std::to_string(confirmed) + " of " +
                              std::to_string(strokes.size()) + " keys: the program was closing");
                     Sync(stop);
-                    if (!target.activated || target.closed)
+                    if (!HoldsTheKeys(target, announcedBefore))
                         Fail(core::LostFocusReason(confirmed, strokes.size()));
                     confirmed = sent;
                 }
@@ -447,7 +480,9 @@ private:
     static void OnTitle(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title) {
         Of(data).pendingTitle = title;
     }
-    static void OnAppId(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+    static void OnAppId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId) {
+        Of(data).pendingAppId = appId;
+    }
     static void OnOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void OnState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* state) {
         bool activated = false;
@@ -459,6 +494,7 @@ private:
     static void OnDone(void* data, zwlr_foreign_toplevel_handle_v1*) {
         Toplevel& toplevel = Of(data);
         toplevel.title = toplevel.pendingTitle;
+        toplevel.appId = toplevel.pendingAppId;
         if (toplevel.pendingActivated && !toplevel.activated)
             toplevel.activatedOrder = ++*toplevel.activations;
         toplevel.activated = toplevel.pendingActivated;
@@ -468,8 +504,10 @@ private:
         Of(data).closed = true;
         Of(data).activated = false;
     }
-    static void OnParent(void*, zwlr_foreign_toplevel_handle_v1*,
-                         zwlr_foreign_toplevel_handle_v1*) {}
+    static void OnParent(void* data, zwlr_foreign_toplevel_handle_v1*,
+                         zwlr_foreign_toplevel_handle_v1* parent) {
+        Of(data).parent = parent;
+    }
 
     static constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
     static constexpr wl_seat_listener kSeatListener{OnCapabilities, OnSeatName};

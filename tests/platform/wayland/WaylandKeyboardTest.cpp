@@ -28,11 +28,16 @@ QString keyboardProgram;
 // One of the receiving windows, with what it has said so far.
 class Receiver {
 public:
-    explicit Receiver(const QString& title, bool closeOnF12 = false) {
+    // What the window does at a key of its own besides reporting it.
+    enum class Reaction { None, CloseOnF12, DialogOnF11 };
+
+    explicit Receiver(const QString& title, Reaction reaction = Reaction::None) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUIBEX_RECEIVER_PLATFORM"), QStringLiteral("wayland"));
-        if (closeOnF12)
+        if (reaction == Reaction::CloseOnF12)
             environment.insert(QStringLiteral("QUIBEX_RECEIVER_CLOSE_ON_F12"), QStringLiteral("1"));
+        if (reaction == Reaction::DialogOnF11)
+            environment.insert(QStringLiteral("QUIBEX_RECEIVER_DIALOG_ON_F11"), QStringLiteral("1"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(receiverProgram, {title});
@@ -170,7 +175,7 @@ TEST_F(WaylandKeyboard, FailsWithTheReason) {
 TEST_F(WaylandKeyboard, StopsWhenTheWindowGoesAway) {
     Receiver other(QStringLiteral("Quibex Other Window"));
     ASSERT_TRUE(other.WaitUntil("ready"));
-    Receiver closing(QStringLiteral("Quibex Closing Window"), true);
+    Receiver closing(QStringLiteral("Quibex Closing Window"), Receiver::Reaction::CloseOnF12);
     ASSERT_TRUE(closing.WaitUntil("ready"));
     // Long enough that typing cannot end before the window has read its F12, however slow the
     // machine (a window that stops reading for good is dropped by the compositor: gone too).
@@ -184,6 +189,17 @@ TEST_F(WaylandKeyboard, StopsWhenTheWindowGoesAway) {
     ASSERT_TRUE(match.hasMatch()) << failure->description;
     EXPECT_LT(match.captured(1).toInt(), 20004);
     EXPECT_EQ(failure->description, core::LostFocusReason(match.captured(1).toUInt(), 20004));
+}
+
+TEST_F(WaylandKeyboard, GoesOnIntoADialogThatTheWindowOpensMeanwhile) {
+    Receiver opener(QStringLiteral("Quibex Dialog Opener"), Receiver::Reaction::DialogOnF11);
+    ASSERT_TRUE(opener.WaitUntil("ready"));
+    // Long enough that typing is still under way when the dialog has come up and taken the
+    // focus, however slow the machine.
+    const std::string tail(20000, 'x');
+    const auto failure = Run("Quibex Dialog Opener", "abc{F11}" + tail);
+    EXPECT_FALSE(failure) << failure->description;
+    ASSERT_TRUE(opener.WaitUntil("dialog press 58 - 78")) << "the dialog got no key";
 }
 
 } // namespace

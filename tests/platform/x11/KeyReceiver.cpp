@@ -3,7 +3,9 @@
 // "press|release <Qt key in hex> <modifiers SCA or -> <text as UTF-8 hex or ->".
 // Usage: x11_key_receiver <title> [x y]
 // On X11 unless QUIBEX_RECEIVER_PLATFORM names another Qt platform ("wayland"); with
-// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press.
+// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press; with
+// QUIBEX_RECEIVER_DIALOG_ON_F11 set an F11 press opens a dialog of the window, as a Save box
+// opens after Ctrl+S, which reports its own events with the prefix "dialog ".
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -24,7 +27,8 @@ void Say(const QByteArray& line) {
 
 class ReceiverWindow : public QWidget {
 public:
-    ReceiverWindow() {
+    explicit ReceiverWindow(QWidget* owner = nullptr, QByteArray prefix = {})
+        : QWidget(owner, owner ? Qt::Dialog : Qt::Widget), prefix_(std::move(prefix)) {
         setFocusPolicy(Qt::StrongFocus);
         auto* layout = new QVBoxLayout(this);
         typed_ = new QLabel(this);
@@ -46,12 +50,16 @@ protected:
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
                 qEnvironmentVariableIsSet("QUIBEX_RECEIVER_CLOSE_ON_F12"))
                 QCoreApplication::quit();
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_F11 && prefix_.isEmpty() &&
+                qEnvironmentVariableIsSet("QUIBEX_RECEIVER_DIALOG_ON_F11"))
+                OpenDialog();
             return true;
         case QEvent::WindowActivate:
-            Say("activated");
+            Say(prefix_ + "activated");
             break;
         case QEvent::WindowDeactivate:
-            Say("deactivated");
+            Say(prefix_ + "deactivated");
             break;
         default:
             break;
@@ -66,12 +74,20 @@ protected:
             if (windowHandle() == nullptr || !windowHandle()->isExposed())
                 return;
             poll->deleteLater();
-            Say("ready " + QByteArray::number(quint64(winId())));
+            Say(prefix_ + "ready " + QByteArray::number(quint64(winId())));
         });
         poll->start(10);
     }
 
 private:
+    void OpenDialog() {
+        auto* dialog = new ReceiverWindow(this, "dialog ");
+        dialog->setWindowTitle(windowTitle() + QStringLiteral(" Dialog"));
+        dialog->resize(240, 80);
+        dialog->show();
+        dialog->activateWindow();
+    }
+
     void Report(QKeyEvent* key) {
         QByteArray modifiers;
         if (key->modifiers() & Qt::ShiftModifier)
@@ -81,7 +97,7 @@ private:
         if (key->modifiers() & Qt::AltModifier)
             modifiers += 'A';
         const QByteArray text = key->text().toUtf8();
-        Say((key->type() == QEvent::KeyPress ? "press " : "release ") +
+        Say(prefix_ + (key->type() == QEvent::KeyPress ? "press " : "release ") +
             QByteArray::number(key->key(), 16) + ' ' + (modifiers.isEmpty() ? "-" : modifiers) +
             ' ' + (text.isEmpty() ? QByteArray("-") : text.toHex()));
         if (key->type() == QEvent::KeyPress && !key->text().isEmpty() &&
@@ -89,6 +105,7 @@ private:
             typed_->setText(typed_->text() + key->text());
     }
 
+    QByteArray prefix_;
     QLabel* typed_;
 };
 
