@@ -16,6 +16,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "X11Connection.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -84,7 +86,11 @@ protected:
         }
     }
 
+    // The window manager's client list can still hold a window of a client that an earlier test
+    // killed: a question about a window that is gone reads as nothing found, it does not end
+    // the test.
     std::optional<unsigned long> Cardinal(Window window, Atom property, Atom type) {
+        const platform::ErrorTrap vanishedWindows;
         Atom actual = None;
         int format = 0;
         unsigned long count = 0;
@@ -103,6 +109,7 @@ protected:
     Window Active() { return Window(Cardinal(root_, netActive_, XA_WINDOW).value_or(None)); }
 
     bool Viewable(Window window) {
+        const platform::ErrorTrap vanishedWindows;
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display_, window, &attributes) &&
                attributes.map_state == IsViewable;
