@@ -824,17 +824,15 @@ TEST_F(X11KeyboardTest, KeysForTheActiveWindowNeedAnApplicationWindowWithTheFocu
 
 // The child of the root that holds the window: its frame under a window manager.
 Window TopLevelOf(Display* display, Window window) {
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return None;
-        if (children != nullptr)
-            XFree(children);
+    const Window root = DefaultRootWindow(display);
+    while (window != None) {
+        Window parent = None;
+        platform::ChildrenOf(display, window, &parent);
         if (parent == root)
             return window;
         window = parent;
     }
+    return None;
 }
 
 // A window shown as a dialog of another: transient for it.
