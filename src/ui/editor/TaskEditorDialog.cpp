@@ -427,15 +427,22 @@ bool TaskEditorDialog::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* edit = static_cast<QLineEdit*>(watched);
     const bool firstTwo = edit == hourEdit_ || edit == minuteEdit_;
-    // After the event: a mouse press that brought the focus places the cursor afterwards.
-    QTimer::singleShot(0, edit, [edit, firstTwo] {
-        if (edit->window()->focusWidget() != edit)
-            return;
+    const auto select = [edit, firstTwo] {
         if (firstTwo)
             edit->setSelection(0, kTimeLength);
         else
             edit->selectAll();
-    });
+    };
+    if (reason == Qt::MouseFocusReason) {
+        // After the event: the press that brought the focus places the cursor afterwards.
+        QTimer::singleShot(0, edit, [edit, select] {
+            if (edit->window()->focusWidget() == edit)
+                select();
+        });
+    } else {
+        // At once: keys typed right behind a Tab must not be selected later and typed over.
+        select();
+    }
     // Only a click into a box chooses its type; Tab and access keys pass through.
     if (reason != Qt::MouseFocusReason)
         return false;

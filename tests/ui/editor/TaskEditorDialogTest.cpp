@@ -570,6 +570,40 @@ private slots:
         QVERIFY(e->option(qPrintable(option))->isChecked());
     }
 
+    void keysTypedRightBehindATabAreKept_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("message box") << "optMessage"
+                                     << "txtMsg"
+                                     << "Ti"
+                                     << "me for tea";
+        QTest::newRow("hour box") << "cmdCancel"
+                                  << "txtHH"
+                                  << "1"
+                                  << "1";
+    }
+
+    // A fast typist (or a typing tool) has the first keys in before the event loop turns again.
+    void keysTypedRightBehindATabAreKept() {
+        QFETCH(QString, from);
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        e->dialog.NewTask();
+        e->option("optMessage")->setChecked(true);
+        e->tabTask()->setCurrentIndex(box == "txtHH" ? 1 : 0);
+        QVERIFY(e->showActive());
+        e->get<QWidget>(qPrintable(from))->setFocus();
+        QTest::keyClick(Focused(*e), Qt::Key_Tab);
+        QCOMPARE(Focused(*e), e->edit(qPrintable(box)));
+        QTest::keyClicks(Focused(*e), before);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(Focused(*e), after);
+        QCOMPARE(e->edit(qPrintable(box))->text(), before + after);
+    }
+
     void timeBoxesSelectOnlyTheirFirstTwoCharacters() {
         e->dialog.ChangeTask({"T", "Daily", "", "123:4567PM", "Program", "x"});
         QCOMPARE(e->edit("txtHH")->text(), QStringLiteral("123"));
