@@ -137,10 +137,17 @@ frame_of() {
   echo "${w}x${h}+${x}+${y}"
 }
 capture() { import -window root -crop "$(frame_of "$1")" +repage "ppm:$2"; }
+# Two shots show the same window when no more than a blinking text cursor (a line of a few
+# pixels) tells them apart.
+alike() {
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$?" -le 1 ] && awk -v d="$differing" 'BEGIN { exit !(d + 0 <= 40) }'
+}
 still=0
 settled() {
   capture "$1" "$work/shot.ppm"
-  if [ -f "$work/last.ppm" ] && cmp -s "$work/shot.ppm" "$work/last.ppm"; then
+  if [ -f "$work/last.ppm" ] && alike "$work/shot.ppm" "$work/last.ppm"; then
     still=$((still + 1))
   else
     still=0
@@ -148,13 +155,30 @@ settled() {
   mv "$work/shot.ppm" "$work/last.ppm"
   [ "$still" -ge 2 ]
 }
+# The darkest of a dozen shots over more than a blink: the one that shows the text cursor, so a
+# window that did not change gives the same picture every time.
+with_cursor() {
+  local best="$work/last.ppm" darkest mean
+  darkest=$(convert "$best" -format '%[fx:mean]' info:)
+  for i in $(seq 1 12); do
+    sleep 0.1
+    capture "$1" "$work/blink-$i.ppm"
+    alike "$work/blink-$i.ppm" "$work/last.ppm" || continue
+    mean=$(convert "$work/blink-$i.ppm" -format '%[fx:mean]' info:)
+    if awk -v a="$mean" -v b="$darkest" 'BEGIN { exit !(a < b) }'; then
+      darkest=$mean best="$work/blink-$i.ppm"
+    fi
+  done
+  echo "$best"
+}
 shoot() {
-  local wid=$1 file=$2
+  local wid=$1 file=$2 picture
   rm -f "$work/last.ppm"
   still=0
   wait_until 20 settled "$wid" || die "the window for $file kept changing"
+  picture=$(with_cursor "$wid")
   # No time stamps in the file, so a picture that did not change gives the same bytes.
-  convert "$work/last.ppm" -strip "png:$out/$file"
+  convert "$picture" -strip "png:$out/$file"
   echo "$out/$file"
 }
 # The main window, shown and in front, with no message box anywhere on the screen.

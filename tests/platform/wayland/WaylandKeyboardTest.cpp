@@ -195,11 +195,11 @@ TEST_F(WaylandKeyboard, GoesOnIntoADialogThatTheWindowOpensMeanwhile) {
     Receiver opener(QStringLiteral("Quibex Dialog Opener"), Receiver::Reaction::DialogOnF11);
     ASSERT_TRUE(opener.WaitUntil("ready"));
     // Long enough that typing is still under way when the dialog has come up and taken the
-    // focus, however slow the machine.
-    const std::string tail(20000, 'x');
-    const auto failure = Run("Quibex Dialog Opener", "abc{F11}" + tail);
+    // focus, however slow the machine; keys without text, which cost the receiver nothing to
+    // show, so that it keeps reading (a client that falls behind is dropped by the compositor).
+    const auto failure = Run("Quibex Dialog Opener", "abc{F11}{F2 20000}");
     EXPECT_FALSE(failure) << failure->description;
-    ASSERT_TRUE(opener.WaitUntil("dialog press 58 - 78")) << "the dialog got no key";
+    ASSERT_TRUE(opener.WaitUntil("dialog press 1000031 - -")) << "the dialog got no key";
 }
 
 } // namespace

@@ -56,8 +56,9 @@ constexpr auto kPollStep = 10ms;
 // the sequence, and nothing of the sequence can still be on its way.
 constexpr const char* kSentinel = "{HELP}";
 
-template <typename Condition> bool WaitUntil(Condition condition) {
-    const auto deadline = Clock::now() + kEventDeadline;
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds bound = kEventDeadline) {
+    const auto deadline = Clock::now() + bound;
     while (!condition()) {
         if (Clock::now() >= deadline)
             return false;
@@ -913,11 +914,13 @@ protected:
             outcomes_.failures[name] = failure;
         };
     }
-    bool WaitForOutcomes(std::size_t count) {
-        return WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return outcomes_.order.size() >= count;
-        });
+    bool WaitForOutcomes(std::size_t count, std::chrono::seconds bound = kEventDeadline) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return outcomes_.order.size() >= count;
+            },
+            bound);
     }
 
     platform::KeyWorker worker_;
@@ -1030,7 +1033,9 @@ TEST_F(KeyWorkerTest, KeysGoOnIntoADialogThatTheTargetOpensWhileTheyAreTyped) {
 
     testing_support::FakeMessageSink messages;
     platform::DesktopTaskActions actions(messages);
-    actions.SendKeysToWindow("Quibex Dialog Opener", "{a 30000}{b 30000}", Record("dialog"));
+    // Far more keys than go by before the dialog has the focus (a few hundred), and a bound for
+    // all of them that a slow, sanitized build keeps under.
+    actions.SendKeysToWindow("Quibex Dialog Opener", "{a 10000}{b 10000}", Record("dialog"));
     XEvent event;
     ASSERT_TRUE(
         WaitUntil([&] { return XCheckWindowEvent(display, owner.id(), KeyPressMask, &event); }));
@@ -1039,7 +1044,7 @@ TEST_F(KeyWorkerTest, KeysGoOnIntoADialogThatTheTargetOpensWhileTheyAreTyped) {
     XSetInputFocus(display, dialog.id(), RevertToParent, CurrentTime);
     XSync(display, False);
 
-    ASSERT_TRUE(WaitForOutcomes(1));
+    ASSERT_TRUE(WaitForOutcomes(1, 120s));
     const std::optional<core::Error>& failure = outcomes_.failures["dialog"];
     EXPECT_FALSE(failure.has_value()) << failure->description;
     EXPECT_TRUE(XCheckWindowEvent(display, dialog.id(), KeyPressMask, &event))
