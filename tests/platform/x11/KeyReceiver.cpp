@@ -5,7 +5,8 @@
 // On X11 unless QUIBEX_RECEIVER_PLATFORM names another Qt platform ("wayland"); with
 // QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press; with
 // QUIBEX_RECEIVER_DIALOG_ON_F11 set an F11 press opens a dialog of the window, as a Save box
-// opens after Ctrl+S, which reports its own events with the prefix "dialog ".
+// opens after Ctrl+S, which reports its own events with the prefix "dialog "; from then on only
+// the dialog's first key is reported, so that a flood of keys costs next to nothing to read.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,7 +46,10 @@ protected:
             return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            Report(static_cast<QKeyEvent*>(event));
+            if (!quiet_)
+                Report(static_cast<QKeyEvent*>(event));
+            if (!prefix_.isEmpty())
+                quiet_ = true;
             if (event->type() == QEvent::KeyPress &&
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
                 qEnvironmentVariableIsSet("QUIBEX_RECEIVER_CLOSE_ON_F12"))
@@ -81,6 +85,7 @@ protected:
 
 private:
     void OpenDialog() {
+        quiet_ = true;
         auto* dialog = new ReceiverWindow(this, "dialog ");
         dialog->setWindowTitle(windowTitle() + QStringLiteral(" Dialog"));
         dialog->resize(240, 80);
@@ -106,6 +111,7 @@ private:
     }
 
     QByteArray prefix_;
+    bool quiet_ = false;
     QLabel* typed_;
 };
 
