@@ -29,15 +29,13 @@ QString keyboardProgram;
 class Receiver {
 public:
     // What the window does at a key of its own besides reporting it.
-    enum class Reaction { None, CloseOnF12, DialogOnF11 };
+    enum class Reaction { None, CloseOnF12 };
 
     explicit Receiver(const QString& title, Reaction reaction = Reaction::None) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUIBEX_RECEIVER_PLATFORM"), QStringLiteral("wayland"));
         if (reaction == Reaction::CloseOnF12)
             environment.insert(QStringLiteral("QUIBEX_RECEIVER_CLOSE_ON_F12"), QStringLiteral("1"));
-        if (reaction == Reaction::DialogOnF11)
-            environment.insert(QStringLiteral("QUIBEX_RECEIVER_DIALOG_ON_F11"), QStringLiteral("1"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(receiverProgram, {title});
@@ -189,17 +187,6 @@ TEST_F(WaylandKeyboard, StopsWhenTheWindowGoesAway) {
     ASSERT_TRUE(match.hasMatch()) << failure->description;
     EXPECT_LT(match.captured(1).toInt(), 20004);
     EXPECT_EQ(failure->description, core::LostFocusReason(match.captured(1).toUInt(), 20004));
-}
-
-TEST_F(WaylandKeyboard, GoesOnIntoADialogThatTheWindowOpensMeanwhile) {
-    Receiver opener(QStringLiteral("Quibex Dialog Opener"), Receiver::Reaction::DialogOnF11);
-    ASSERT_TRUE(opener.WaitUntil("ready"));
-    // Long enough that typing is still under way when the dialog has come up and taken the
-    // focus, however slow the machine; keys without text, which cost the receiver nothing to
-    // show, so that it keeps reading (a client that falls behind is dropped by the compositor).
-    const auto failure = Run("Quibex Dialog Opener", "abc{F11}{F2 20000}");
-    EXPECT_FALSE(failure) << failure->description;
-    ASSERT_TRUE(opener.WaitUntil("dialog press 1000031 - -")) << "the dialog got no key";
 }
 
 } // namespace

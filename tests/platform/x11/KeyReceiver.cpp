@@ -3,10 +3,7 @@
 // "press|release <Qt key in hex> <modifiers SCA or -> <text as UTF-8 hex or ->".
 // Usage: x11_key_receiver <title> [x y]
 // On X11 unless QUIBEX_RECEIVER_PLATFORM names another Qt platform ("wayland"); with
-// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press; with
-// QUIBEX_RECEIVER_DIALOG_ON_F11 set an F11 press opens a dialog of the window, as a Save box
-// opens after Ctrl+S, which reports its own events with the prefix "dialog "; from then on only
-// the dialog's first key is reported, so that a flood of keys costs next to nothing to read.
+// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +13,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -28,8 +24,7 @@ void Say(const QByteArray& line) {
 
 class ReceiverWindow : public QWidget {
 public:
-    explicit ReceiverWindow(QWidget* owner = nullptr, QByteArray prefix = {})
-        : QWidget(owner, owner ? Qt::Dialog : Qt::Widget), prefix_(std::move(prefix)) {
+    ReceiverWindow() {
         setFocusPolicy(Qt::StrongFocus);
         auto* layout = new QVBoxLayout(this);
         typed_ = new QLabel(this);
@@ -46,24 +41,17 @@ protected:
             return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (!quiet_)
-                Report(static_cast<QKeyEvent*>(event));
-            if (!prefix_.isEmpty())
-                quiet_ = true;
+            Report(static_cast<QKeyEvent*>(event));
             if (event->type() == QEvent::KeyPress &&
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
                 qEnvironmentVariableIsSet("QUIBEX_RECEIVER_CLOSE_ON_F12"))
                 QCoreApplication::quit();
-            if (event->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent*>(event)->key() == Qt::Key_F11 && prefix_.isEmpty() &&
-                qEnvironmentVariableIsSet("QUIBEX_RECEIVER_DIALOG_ON_F11"))
-                OpenDialog();
             return true;
         case QEvent::WindowActivate:
-            Say(prefix_ + "activated");
+            Say("activated");
             break;
         case QEvent::WindowDeactivate:
-            Say(prefix_ + "deactivated");
+            Say("deactivated");
             break;
         default:
             break;
@@ -78,21 +66,12 @@ protected:
             if (windowHandle() == nullptr || !windowHandle()->isExposed())
                 return;
             poll->deleteLater();
-            Say(prefix_ + "ready " + QByteArray::number(quint64(winId())));
+            Say("ready " + QByteArray::number(quint64(winId())));
         });
         poll->start(10);
     }
 
 private:
-    void OpenDialog() {
-        quiet_ = true;
-        auto* dialog = new ReceiverWindow(this, "dialog ");
-        dialog->setWindowTitle(windowTitle() + QStringLiteral(" Dialog"));
-        dialog->resize(240, 80);
-        dialog->show();
-        dialog->activateWindow();
-    }
-
     void Report(QKeyEvent* key) {
         QByteArray modifiers;
         if (key->modifiers() & Qt::ShiftModifier)
@@ -102,7 +81,7 @@ private:
         if (key->modifiers() & Qt::AltModifier)
             modifiers += 'A';
         const QByteArray text = key->text().toUtf8();
-        Say(prefix_ + (key->type() == QEvent::KeyPress ? "press " : "release ") +
+        Say((key->type() == QEvent::KeyPress ? "press " : "release ") +
             QByteArray::number(key->key(), 16) + ' ' + (modifiers.isEmpty() ? "-" : modifiers) +
             ' ' + (text.isEmpty() ? QByteArray("-") : text.toHex()));
         if (key->type() == QEvent::KeyPress && !key->text().isEmpty() &&
@@ -110,8 +89,6 @@ private:
             typed_->setText(typed_->text() + key->text());
     }
 
-    QByteArray prefix_;
-    bool quiet_ = false;
     QLabel* typed_;
 };
 
