@@ -1,5 +1,7 @@
 #include "KeyWorker.h"
 
+#include "WaitingForAnswer.h"
+
 #include <X11/Xlib.h>
 
 #include <exception>
@@ -32,6 +34,13 @@ void KeyWorker::Post(Job job, Done done) {
 }
 
 void KeyWorker::Run(std::stop_token quit) {
+    WaitingForAnswer::listener = [this](bool waiting) {
+        {
+            const std::lock_guard lock(mutex_);
+            waitingForAnswer_ = waiting;
+        }
+        changed_.notify_all();
+    };
     for (;;) {
         Pending pending;
         std::stop_token stop;
@@ -80,7 +89,8 @@ void KeyWorker::Run(std::stop_token quit) {
 void KeyWorker::Finish(std::chrono::milliseconds bound) {
     {
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, bound, [this] { return IdleLocked(); })) {
+        changed_.wait_for(lock, bound, [this] { return IdleLocked() || waitingForAnswer_; });
+        if (!IdleLocked()) {
             stopJobs_.request_stop();
             changed_.wait_for(lock, kStopBound, [this] { return IdleLocked(); });
         }

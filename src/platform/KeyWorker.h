@@ -32,8 +32,9 @@ public:
 
     void Post(Job job, Done done);
 
-    // Waits up to bound for every job posted to end; then stops the rest (waiting ones end with
-    // error 5 without starting) and waits a little more for them. Tells every outcome that has
+    // Waits up to bound for every job posted to end, or until the running one waits for a
+    // person's answer (WaitingForAnswer); then stops the rest (waiting ones end with error 5
+    // without starting) and waits a little more for them. Tells every outcome that has
     // come back before it returns.
     void Finish(std::chrono::milliseconds bound);
 
@@ -60,6 +61,7 @@ private:
     std::deque<Pending> waiting_;
     std::deque<Outcome> outcomes_;
     bool running_ = false;
+    bool waitingForAnswer_ = false;
     // Stops the jobs that run or wait now; a fresh one follows each Finish.
     std::stop_source stopJobs_;
     const std::function<void()> whenIdle_;

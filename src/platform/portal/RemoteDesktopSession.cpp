@@ -2,6 +2,7 @@
 
 #include "PortalBus.h"
 #include "PortalKeysyms.h"
+#include "WaitingForAnswer.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -205,9 +206,11 @@ void RemoteDesktopSession::Open(std::stop_token stop) {
         if (selected->code != 0)
             Refuse("the desktop portal refused the keyboard");
 
-        const auto started =
-            Ask(QStringLiteral("Start"), {QVariant::fromValue(*session_), QString()}, {},
-                consentBound_, stop);
+        const auto started = [&] {
+            const WaitingForAnswer question;
+            return Ask(QStringLiteral("Start"), {QVariant::fromValue(*session_), QString()}, {},
+                       consentBound_, stop);
+        }();
         if (!started && stop.stop_requested())
             Fail("the wait for the desktop's question was stopped");
         if (!started)

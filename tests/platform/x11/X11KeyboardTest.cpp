@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "KeyWorker.h"
 #include "KeyboardFailures.h"
+#include "WaitingForAnswer.h"
 #include "support/FakeTaskActions.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -966,6 +968,27 @@ TEST_F(KeyWorkerTest, AJobThatOutlastsTheCloseWaitIsStoppedAndSaysSo) {
         ASSERT_TRUE(outcomes_.failures[name].has_value());
         EXPECT_EQ(outcomes_.failures[name]->number, core::kInvalidCall);
     }
+}
+
+TEST_F(KeyWorkerTest, AJobWaitingForAPersonsAnswerIsStoppedAtOnceWhenTheProgramCloses) {
+    // The desktop's question stays open until it is answered or the job is stopped.
+    worker_.Post(
+        [](std::stop_token stop) {
+            const platform::WaitingForAnswer question;
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait(lock, stop, [] { return false; });
+            throw core::Error(core::kInvalidCall, core::kErrorSource, "stopped in the question");
+        },
+        Record("asking"));
+    worker_.Post([](std::stop_token) {}, Record("next"));
+    // Returns long before its bound only because the running job waits for a person.
+    worker_.Finish(std::chrono::hours(1));
+    ASSERT_EQ(outcomes_.order, (std::vector<std::string>{"asking", "next"}));
+    ASSERT_TRUE(outcomes_.failures["asking"].has_value());
+    EXPECT_EQ(outcomes_.failures["asking"]->description, "stopped in the question");
+    ASSERT_TRUE(outcomes_.failures["next"].has_value()) << "a job behind it does not start";
 }
 
 TEST_F(KeyWorkerTest, DesktopActionsRefuseABadSequenceAtOnceAndReportNoSuchWindowFromTheWorker) {
