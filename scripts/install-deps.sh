@@ -17,6 +17,8 @@ if [ "${1:-}" != "--run" ]; then
     xterm zenity weston xwayland qt6-wayland faketime sway foot dbus
     desktop-file-utils appstream file time procps python3 lintian dpkg-dev
     clang libclang-rt-14-dev
+    kwin-wayland gnome-shell xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-gnome
+    libglib2.0-bin gir1.2-atspi-2.0 at-spi2-core
   )
 fi
 missing=()
