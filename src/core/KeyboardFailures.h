@@ -11,4 +11,9 @@ inline std::string LostFocusReason(std::size_t typed, std::size_t total) {
            std::to_string(total) + " keys";
 }
 
+// Why nothing was typed: the keys would have pressed Quibex's own buttons (Exit, About).
+inline constexpr const char* kOwnWindowReason =
+    "the keys would go to a window of Quibex itself, so none were sent; give the task the title "
+    "of the window you mean, or let it run at its time with that window in front";
+
 } // namespace core

@@ -1,9 +1,14 @@
 #include "DesktopTaskActions.h"
 
 #include "KeyWorker.h"
+#include "KeyboardFailures.h"
 #include "SendKeys.h"
 #include "WlrootsKeyPath.h"
 #include "X11Keyboard.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -42,12 +47,32 @@ struct DesktopTaskActions::KeyPaths {
     }
 };
 
+// Quibex's own windows: on X11 those its toolkit's connection made; on Wayland, where a
+// program cannot tell whose a window is, whether one of them is the active one.
+struct DesktopTaskActions::OwnWindows {
+    ClientIds x11;
+    std::atomic<bool> active{false};
+};
+
 DesktopTaskActions::DesktopTaskActions(core::MessageSink& messages)
     : messages_(messages), keyboard_(std::make_shared<X11Keyboard>()),
-      paths_(std::make_shared<KeyPaths>()), worker_(std::make_unique<KeyWorker>([paths = paths_] {
+      paths_(std::make_shared<KeyPaths>()), own_(std::make_shared<OwnWindows>()),
+      worker_(std::make_unique<KeyWorker>([paths = paths_] {
           if (paths->wayland)
               paths->wayland->BatchEnded();
-      })) {}
+      })) {
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (gui == nullptr)
+        return;
+    if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>()) {
+        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+        own_->x11 = {setup->resource_id_base, setup->resource_id_mask};
+    }
+    own_->active = gui->applicationState() == Qt::ApplicationActive;
+    QObject::connect(
+        gui, &QGuiApplication::applicationStateChanged, gui,
+        [own = own_](Qt::ApplicationState state) { own->active = state == Qt::ApplicationActive; });
+}
 
 DesktopTaskActions::~DesktopTaskActions() = default;
 
@@ -76,7 +101,7 @@ void DesktopTaskActions::SendKeysToWindow(const std::optional<std::string>& titl
     // Written by the job before its outcome is posted, read when the outcome is told.
     auto noXDisplay = std::make_shared<std::atomic<bool>>(false);
     worker_->Post(
-        [keyboard = keyboard_, paths = paths_, &keeper = keeper_, title,
+        [keyboard = keyboard_, paths = paths_, own = own_, &keeper = keeper_, title,
          strokes = std::move(strokes), noXDisplay](std::stop_token stop) {
             // The keys are with the server once typing returns or fails; a job that failed
             // half-way may have typed some.
@@ -90,6 +115,8 @@ void DesktopTaskActions::SendKeysToWindow(const std::optional<std::string>& titl
                         keyboard->ActivateWindow(*title, stop);
                     else
                         keyboard->RequireFocusedClient();
+                    if (keyboard->FocusIsOnWindowOf(own->x11))
+                        Fail(core::kOwnWindowReason);
                     const Announce announce{keeper};
                     keyboard->TypeStrokes(strokes, stop);
                 } catch (const NoXDisplay&) {
@@ -104,8 +131,11 @@ void DesktopTaskActions::SendKeysToWindow(const std::optional<std::string>& titl
                 const Announce announce{keeper};
                 wayland->Type(title, strokes, stop);
             };
-            if (!title)
+            if (!title) {
+                if (own->active)
+                    Fail(core::kOwnWindowReason);
                 return typeThroughWayland();
+            }
             if (title->empty())
                 Fail("No window title given");
             using Match = WaylandKeyPath::TitleMatch;

@@ -21,8 +21,9 @@ class X11Keyboard;
 // keyboard job chooses the session's Wayland key path (wlroots protocols, or the desktop
 // portal); one title rule serves both worlds: an exact title in X11 (XWayland) or Wayland first,
 // then a title that begins with it, X11 first among equals, and "Active Window" goes the Wayland
-// way. Without a Wayland path keys reach X11 windows only: the first keyboard job of a run that
-// finds no X display at all says so once in the message center.
+// way. Keys never go to Quibex's own windows, whose buttons they would press. Without a Wayland
+// path keys reach X11 windows only: the first keyboard job of a run that finds no X display at all
+// says so once in the message center.
 class DesktopTaskActions final : public core::TaskActions {
 public:
     explicit DesktopTaskActions(core::MessageSink& messages);
@@ -46,6 +47,7 @@ public:
 
 private:
     struct KeyPaths;
+    struct OwnWindows;
 
     core::MessageSink& messages_;
     bool toldNoXDisplay_ = false;
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<X11Keyboard> keyboard_;
     // Used on the worker's thread only.
     std::shared_ptr<KeyPaths> paths_;
+    std::shared_ptr<OwnWindows> own_;
     // Last: its thread ends before the keeper it announces our keys to.
     std::unique_ptr<KeyWorker> worker_;
 };

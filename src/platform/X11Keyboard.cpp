@@ -40,6 +40,12 @@ void X11Keyboard::RequireFocusedClient() {
         FailInvalidCall("No application window has the keyboard focus");
 }
 
+bool X11Keyboard::FocusIsOnWindowOf(const ClientIds& client) {
+    ErrorTrap trap;
+    const Connection connection(displayName_);
+    return platform::FocusIsOnWindowOf(connection, client);
+}
+
 void X11Keyboard::SendKeys(const std::string& keys, std::stop_token stop) {
     TypeStrokes(core::ParseSendKeys(keys), stop);
 }

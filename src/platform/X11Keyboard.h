@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "SendKeys.h"
+#include "X11ClientIds.h"
 
 #include <stop_token>
 #include <string>
@@ -38,6 +39,9 @@ public:
     // client window (or on a window inside one), or, with the focus following the pointer, a
     // client window under the pointer.
     void RequireFocusedClient();
+
+    // Whether the keys typed now would reach a window of that client (Quibex's own).
+    bool FocusIsOnWindowOf(const ClientIds& client);
 
     // Types the sequence (send-keys notation) into the window that has the focus. A sequence
     // that cannot be parsed is refused before anything is typed. Returns once the server has

@@ -233,6 +233,14 @@ bool IsWindowOrItsDialog(const Connection& connection, Window topLevel, Window o
     return false;
 }
 
+bool FocusIsOnWindowOf(const Connection& connection, const ClientIds& client) {
+    const Window top = FocusedTopLevel(connection);
+    if (top == None)
+        return false;
+    const auto framed = ClientInside(connection.get(), Atoms(connection.get()), top, 2);
+    return client.Made(top) || (framed && client.Made(*framed));
+}
+
 bool FocusIsOnClient(const Connection& connection) {
     Display* display = connection.get();
     const Window root = connection.root();

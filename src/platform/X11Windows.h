@@ -1,5 +1,6 @@
 #pragma once
 
+#include "X11ClientIds.h"
 #include "X11Connection.h"
 
 #include <chrono>
@@ -69,6 +70,10 @@ Window FocusedTopLevel(const Connection& connection);
 // Whether the top-level window is the owner or one of the owner's dialogs: its client window is
 // transient for the owner's, directly or through other dialogs of the owner's.
 bool IsWindowOrItsDialog(const Connection& connection, Window topLevel, Window owner);
+
+// Whether keys typed now would reach a window that client made: the focused top-level window,
+// or the client window a window manager framed in it.
+bool FocusIsOnWindowOf(const Connection& connection, const ClientIds& client);
 
 // Whether keys typed now would reach an application's window: the focus window's top-level
 // window holds a client window. With the focus None they reach nothing; with PointerRoot (or the

@@ -1,6 +1,7 @@
 #include "WlrootsKeyPath.h"
 
 #include "Error.h"
+#include "FileLocations.h"
 #include "KeyboardFailures.h"
 #include "WaylandKeymap.h"
 
@@ -111,11 +112,13 @@ public:
             target = Best(*title).first;
             if (target == nullptr)
                 Fail("no window titled \"" + *title + "\"");
+            FailIfOwn(*target);
             Activate(*target, *title, stop);
         } else {
             target = ActiveToplevel();
             if (target == nullptr)
                 Fail("No application window has the keyboard focus");
+            FailIfOwn(*target);
         }
         if (strokes.empty())
             return;
@@ -266,6 +269,12 @@ private:
             }
         }
         return {best, bestMatch};
+    }
+
+    // Keys into Quibex's own window would press its buttons.
+    static void FailIfOwn(const Toplevel& target) {
+        if (target.appId == core::kDesktopId)
+            Fail(core::kOwnWindowReason);
     }
 
     Toplevel* ActiveToplevel() const {

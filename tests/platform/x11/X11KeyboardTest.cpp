@@ -21,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
@@ -775,6 +776,38 @@ TEST_F(X11KeyboardTest, AMinimisedWindowIsRestoredAndActivated) {
 // Where keys for the active window would go, with the focus set directly: only an application's
 // window, or a window inside one, reads them. A window manager moves a focus set this way, so
 // the table runs without one.
+TEST_F(X11KeyboardTest, TheFocusOnAWindowOfOneClientIsToldFromOtherClientsWindows) {
+    // A connection of the test's own stands for Quibex's toolkit: its windows are Quibex's own.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> toolkit(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(toolkit.get()), 0);
+    const xcb_setup_t* setup = xcb_get_setup(toolkit.get());
+    const platform::ClientIds own{setup->resource_id_base, setup->resource_id_mask};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    const xcb_window_t mine = xcb_generate_id(toolkit.get());
+    xcb_create_window(toolkit.get(), XCB_COPY_FROM_PARENT, mine, screen->root, 600, 500, 200, 100,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      &screen->white_pixel);
+    const std::string title = "Quibex Own Window";
+    xcb_change_property(toolkit.get(), XCB_PROP_MODE_REPLACE, mine, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, std::uint32_t(title.size()), title.data());
+    const std::uint32_t inputHint[9] = {1, 1};
+    xcb_change_property(toolkit.get(), XCB_PROP_MODE_REPLACE, mine, XCB_ATOM_WM_HINTS,
+                        XCB_ATOM_WM_HINTS, 32, 9, inputHint);
+    xcb_map_window(toolkit.get(), mine);
+    // A round trip: the server has made the window before another connection asks about it.
+    std::free(
+        xcb_get_input_focus_reply(toolkit.get(), xcb_get_input_focus(toolkit.get()), nullptr));
+    ASSERT_TRUE(display_.WaitUntilShown(mine));
+    Receiver other(display_, "Quibex Other Client", 40, 260);
+
+    keyboard_.ActivateWindow("Quibex Own Window");
+    EXPECT_TRUE(keyboard_.FocusIsOnWindowOf(own));
+    keyboard_.ActivateWindow("Quibex Other Client");
+    EXPECT_FALSE(keyboard_.FocusIsOnWindowOf(own));
+    EXPECT_FALSE(keyboard_.FocusIsOnWindowOf({})) << "no client made it";
+}
+
 TEST_F(X11KeyboardTest, KeysForTheActiveWindowNeedAnApplicationWindowWithTheFocus) {
     if (display_.WindowManagerRunning())
         GTEST_SKIP() << "a window manager moves the focus these cases set";
