@@ -1,9 +1,11 @@
 #include "X11Typist.h"
 
+#include "KeyStrokeRule.h"
 #include "KeyboardFailures.h"
 #include "SendKeys.h"
 #include "X11ReceiverPing.h"
 #include "X11Windows.h"
+#include "XkbKeysyms.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -33,56 +35,6 @@ constexpr std::size_t kStrokesPerFocusCheck = 32;
 struct KeyboardDeleter {
     void operator()(XkbDescPtr keyboard) const { XkbFreeKeyboard(keyboard, 0, True); }
 };
-
-KeySym KeysymOf(core::Key key) {
-    using core::Key;
-    switch (key) {
-    case Key::Character:
-        return NoSymbol;
-    case Key::Enter:
-        return XK_Return;
-    case Key::Tab:
-        return XK_Tab;
-    case Key::Escape:
-        return XK_Escape;
-    case Key::Backspace:
-        return XK_BackSpace;
-    case Key::Delete:
-        return XK_Delete;
-    case Key::Insert:
-        return XK_Insert;
-    case Key::Home:
-        return XK_Home;
-    case Key::End:
-        return XK_End;
-    case Key::PageUp:
-        return XK_Prior;
-    case Key::PageDown:
-        return XK_Next;
-    case Key::Left:
-        return XK_Left;
-    case Key::Right:
-        return XK_Right;
-    case Key::Up:
-        return XK_Up;
-    case Key::Down:
-        return XK_Down;
-    case Key::Break:
-        return XK_Break;
-    case Key::CapsLock:
-        return XK_Caps_Lock;
-    case Key::NumLock:
-        return XK_Num_Lock;
-    case Key::ScrollLock:
-        return XK_Scroll_Lock;
-    case Key::PrintScreen:
-        return XK_Print;
-    case Key::Help:
-        return XK_Help;
-    default:
-        return XK_F1 + (static_cast<int>(key) - static_cast<int>(Key::F1));
-    }
-}
 
 // The keysyms that stand for a character: Latin-1 ones are the code itself, the rest the
 // Unicode keysym, and the euro also its older keysym, which most keymaps still use.
@@ -152,8 +104,9 @@ public:
         std::vector<PlannedStroke> segment;
         std::vector<std::pair<KeySym, KeyCode>> bindings;
         for (const core::KeyStroke& stroke : strokes) {
-            PlannedStroke planned{0, stroke.modifiers};
-            const std::vector<KeySym> syms = KeysymsFor(stroke);
+            const core::StrokeToSend send = core::StrokeToSendFor(stroke);
+            PlannedStroke planned{0, send.modifiers};
+            const std::vector<KeySym> syms = KeysymsFor(send);
             if (const auto position = FindKey(syms)) {
                 planned.code = position->code;
                 if (position->shift)
@@ -295,16 +248,11 @@ private:
         FailInvalidCall(std::string("The keyboard has no ") + name + " key");
     }
 
-    // Ctrl and Alt combinations mean the key, as the recorder writes them: "^C" is Ctrl with
-    // the C key, not Ctrl+Shift+C.
-    static std::vector<KeySym> KeysymsFor(const core::KeyStroke& stroke) {
-        if (stroke.key != core::Key::Character)
-            return {KeysymOf(stroke.key)};
-        char32_t character = stroke.character;
-        if ((stroke.modifiers & (core::kControlModifier | core::kAltModifier)) &&
-            character >= 'A' && character <= 'Z')
-            character = character - 'A' + 'a';
-        return KeysymsOf(character);
+    // X11 keysyms are xkb's, so the named keys share the table of the Wayland paths.
+    static std::vector<KeySym> KeysymsFor(const core::StrokeToSend& send) {
+        if (send.key != core::Key::Character)
+            return {KeySym(KeysymOf(send.key))};
+        return KeysymsOf(send.codePoint);
     }
 
     // Where the keymap has the keysym in the current group, unshifted or shifted.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "KeyStrokeRule.h"
 #include "SendKeys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
 
 namespace platform {
 
@@ -56,6 +59,14 @@ inline xkb_keysym_t KeysymOf(core::Key key) {
     default:
         return XKB_KEY_F1 + xkb_keysym_t(static_cast<int>(key) - static_cast<int>(Key::F1));
     }
+}
+
+// The keysym that sends the stroke: the named key's, else the character's (its legacy keysym
+// where xkb has one, the Unicode one otherwise); NoSymbol for a character no keysym stands for.
+inline xkb_keysym_t KeysymOf(const core::StrokeToSend& send) {
+    if (send.key != core::Key::Character)
+        return KeysymOf(send.key);
+    return xkb_utf32_to_keysym(std::uint32_t(send.codePoint));
 }
 
 } // namespace platform

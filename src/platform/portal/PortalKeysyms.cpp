@@ -1,6 +1,7 @@
 #include "PortalKeysyms.h"
 
 #include "Error.h"
+#include "KeyStrokeRule.h"
 #include "XkbKeysyms.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -26,23 +27,22 @@ constexpr ModifierKeysym kModifierKeysyms[] = {
 } // namespace
 
 std::vector<KeysymEvent> KeysymEventsOf(const core::KeyStroke& stroke) {
-    const xkb_keysym_t keysym = stroke.key == core::Key::Character
-                                    ? xkb_utf32_to_keysym(std::uint32_t(stroke.character))
-                                    : KeysymOf(stroke.key);
+    const core::StrokeToSend send = core::StrokeToSendFor(stroke);
+    const xkb_keysym_t keysym = KeysymOf(send);
     if (keysym == XKB_KEY_NoSymbol) {
         char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(stroke.character));
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(send.codePoint));
         throw core::Error(core::kInvalidCall, core::kErrorSource,
                           std::string("no key types the character ") + code);
     }
     std::vector<KeysymEvent> events;
     for (const auto& [modifier, modifierKeysym] : kModifierKeysyms)
-        if (stroke.modifiers & modifier)
+        if (send.modifiers & modifier)
             events.push_back({modifierKeysym, true});
     events.push_back({keysym, true});
     events.push_back({keysym, false});
     for (auto it = std::rbegin(kModifierKeysyms); it != std::rend(kModifierKeysyms); ++it)
-        if (stroke.modifiers & it->modifier)
+        if (send.modifiers & it->modifier)
             events.push_back({it->keysym, false});
     return events;
 }

@@ -17,8 +17,9 @@ struct KeysymEvent {
 
 // The events that type one stroke: Shift, Ctrl and Alt as the stroke asks, pressed in that
 // order around the key and released in the reverse one. The desktop finds the key and level of
-// each keysym itself, so a character needs no key of the user's layout. A character that no
-// keysym stands for throws core::Error 5.
+// each keysym itself, so a character needs no key of the user's layout; Ctrl or Alt with a
+// letter sends the lower-case letter (core::StrokeToSendFor), as a desktop given the upper-case
+// keysym adds Shift. A character that no keysym stands for throws core::Error 5.
 std::vector<KeysymEvent> KeysymEventsOf(const core::KeyStroke& stroke);
 
 } // namespace platform::portal

@@ -1,6 +1,7 @@
 #include "WaylandKeymap.h"
 
 #include "Error.h"
+#include "KeyStrokeRule.h"
 #include "XkbKeysyms.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -50,16 +51,8 @@ std::pair<Key, bool> KeyFor(xkb_keysym_t sym) {
     return {{sym, XKB_KEY_NoSymbol, KeyKind::OneLevel}, false};
 }
 
-// Ctrl and Alt combinations mean the key, as the recorder writes them: "^C" is Ctrl with the
-// C key, not Ctrl+Shift+C.
-xkb_keysym_t KeysymFor(const core::KeyStroke& stroke) {
-    if (stroke.key != core::Key::Character)
-        return KeysymOf(stroke.key);
-    char32_t character = stroke.character;
-    if ((stroke.modifiers & (core::kControlModifier | core::kAltModifier)) && character >= 'A' &&
-        character <= 'Z')
-        character = character - 'A' + 'a';
-    const xkb_keysym_t sym = xkb_utf32_to_keysym(std::uint32_t(character));
+xkb_keysym_t KeysymFor(const core::KeyStroke& stroke, const core::StrokeToSend& send) {
+    const xkb_keysym_t sym = KeysymOf(send);
     if (sym == XKB_KEY_NoSymbol)
         Fail("No key can type " + core::DescribeStroke(stroke));
     return sym;
@@ -177,12 +170,12 @@ std::vector<PlannedKeymap> PlanKeymaps(const std::vector<core::KeyStroke>& strok
     KeymapBuilder builder;
     PlannedKeymap current;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
-        const core::KeyStroke& stroke = strokes[i];
-        PlannedKey planned{0, stroke.modifiers};
-        if (stroke.key == core::Key::CapsLock) {
+        const core::StrokeToSend send = core::StrokeToSendFor(strokes[i]);
+        PlannedKey planned{0, send.modifiers};
+        if (send.key == core::Key::CapsLock) {
             planned.keycode = kCapsLockKeycode;
         } else {
-            const auto [key, shifted] = KeyFor(KeysymFor(stroke));
+            const auto [key, shifted] = KeyFor(KeysymFor(strokes[i], send));
             if (!builder.Has(key.base) && builder.Full()) {
                 current.text = builder.Text();
                 keymaps.push_back(std::move(current));

@@ -48,6 +48,21 @@ void PortalKeysymsTest::typesEachStroke_data() {
     QTest::newRow("shift") << QByteArray("+a")
                            << std::vector<KeysymEvent>{
                                   {0xffe1, true}, {0x61, true}, {0x61, false}, {0xffe1, false}};
+    // Ctrl or Alt with a letter is the letter's key: an upper-case keysym would make the
+    // desktop add Shift, and "^C" would arrive as Ctrl+Shift+C.
+    const auto held = [](std::uint32_t modifier, std::uint32_t keysym) {
+        return std::vector<KeysymEvent>{
+            {modifier, true}, {keysym, true}, {keysym, false}, {modifier, false}};
+    };
+    QTest::newRow("ctrl with an upper-case letter") << QByteArray("^C") << held(0xffe3, 0x63);
+    QTest::newRow("ctrl with a lower-case letter") << QByteArray("^c") << held(0xffe3, 0x63);
+    QTest::newRow("alt with an upper-case letter") << QByteArray("%F") << held(0xffe9, 0x66);
+    QTest::newRow("ctrl with a digit") << QByteArray("^1") << held(0xffe3, 0x31);
+    QTest::newRow("ctrl beyond ASCII stays") << QByteArray("^\xC3\x84") << held(0xffe3, 0xc4);
+    QTest::newRow("shift and ctrl with a letter")
+        << QByteArray("+^C")
+        << std::vector<KeysymEvent>{{0xffe1, true}, {0xffe3, true},  {0x63, true},
+                                    {0x63, false},  {0xffe3, false}, {0xffe1, false}};
     QTest::newRow("all three, released in reverse")
         << QByteArray("+^%{TAB}")
         << std::vector<KeysymEvent>{{0xffe1, true},  {0xffe3, true},  {0xffe9, true},

@@ -102,23 +102,47 @@ TEST(WaylandKeymap, EveryCharacterTypesItselfWithTheUsualModifiers) {
     EXPECT_EQ(keys[2].keycode, keys[3].keycode);
 }
 
-TEST(WaylandKeymap, CtrlAndAltMeanTheKey) {
-    const auto strokes = core::ParseSendKeys("^C%{F4}{ENTER}");
+TEST(WaylandKeymap, CtrlAndAltWithALetterPressTheLowerCaseKeyWithoutShift) {
+    const struct {
+        const char* keys;
+        xkb_keysym_t keysym;
+        std::uint8_t modifiers;
+    } cases[] = {
+        {"^C", 'c', core::kControlModifier},
+        {"^c", 'c', core::kControlModifier},
+        {"%F", 'f', core::kAltModifier},
+        {"^%Z", 'z', core::kControlModifier | core::kAltModifier},
+        {"+^C", 'c', core::kShiftModifier | core::kControlModifier},
+        {"^1", '1', core::kControlModifier},
+        // Beyond ASCII the character stays: Shift for the upper-case one, as without Ctrl.
+        {"^\xC3\x84", XKB_KEY_adiaeresis, core::kControlModifier | core::kShiftModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const auto keymaps = platform::PlanKeymaps(core::ParseSendKeys(c.keys));
+        ASSERT_EQ(keymaps.size(), 1u);
+        const Keymap keymap(keymaps.front().text);
+        const platform::PlannedKey& key = keymaps.front().keys.at(0);
+        EXPECT_EQ(key.modifiers, c.modifiers);
+        const xkb_keysym_t* syms = nullptr;
+        ASSERT_EQ(xkb_keymap_key_get_syms_by_level(keymap.keymap.get(), key.keycode, 0, 0, &syms),
+                  1);
+        EXPECT_EQ(syms[0], c.keysym);
+    }
+}
+
+TEST(WaylandKeymap, NamedKeysKeepTheirModifiers) {
+    const auto strokes = core::ParseSendKeys("%{F4}{ENTER}");
     const auto keymaps = platform::PlanKeymaps(strokes);
     ASSERT_EQ(keymaps.size(), 1u);
     const Keymap keymap(keymaps.front().text);
     const auto& keys = keymaps.front().keys;
-    // Ctrl with the C key, not Ctrl+Shift+C.
-    EXPECT_EQ(keys[0].modifiers, core::kControlModifier);
     const xkb_keysym_t* syms = nullptr;
     ASSERT_EQ(xkb_keymap_key_get_syms_by_level(keymap.keymap.get(), keys[0].keycode, 0, 0, &syms),
               1);
-    EXPECT_EQ(syms[0], xkb_keysym_t('c'));
-    ASSERT_EQ(xkb_keymap_key_get_syms_by_level(keymap.keymap.get(), keys[1].keycode, 0, 0, &syms),
-              1);
     EXPECT_EQ(syms[0], xkb_keysym_t(XKB_KEY_F4));
-    EXPECT_EQ(keys[1].modifiers, core::kAltModifier);
-    EXPECT_EQ(keymap.Type(keys[2]), "\r");
+    EXPECT_EQ(keys[0].modifiers, core::kAltModifier);
+    EXPECT_EQ(keymap.Type(keys[1]), "\r");
 }
 
 TEST(WaylandSession, ThePortalDesktopComesFromTheItemsOfTheCurrentDesktop) {
