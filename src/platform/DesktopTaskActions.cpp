@@ -3,6 +3,7 @@
 #include "KeyWorker.h"
 #include "KeyboardFailures.h"
 #include "SendKeys.h"
+#include "TitleRule.h"
 #include "WlrootsKeyPath.h"
 #include "X11Keyboard.h"
 
@@ -138,23 +139,24 @@ void DesktopTaskActions::SendKeysToWindow(const std::optional<std::string>& titl
             }
             if (title->empty())
                 Fail("No window title given");
-            using Match = WaylandKeyPath::TitleMatch;
-            using X11Match = X11Keyboard::TitleMatch;
-            const X11Match x11 = keyboard->FindTitle(*title);
-            if (x11 == X11Match::Exact)
+            using core::TitleMatch;
+            using core::WindowWorld;
+            const TitleMatch x11 = keyboard->FindTitle(*title);
+            // An X11 window that would win even over an exact native one saves looking up the
+            // native windows (a script run inside KWin on the portal path).
+            if (core::WorldOfBestTitle(x11, TitleMatch::Exact) == WindowWorld::X11)
                 return typeThroughX11();
-            Match native = Match::None;
+            TitleMatch native = TitleMatch::None;
             std::optional<core::Error> cannotFind;
             try {
                 native = wayland->FindTitle(*title, stop);
             } catch (const core::Error& error) {
                 cannotFind = error;
             }
-            if (native == Match::Exact)
-                return typeThroughWayland();
-            if (x11 == X11Match::BeginsWith)
+            const auto world = core::WorldOfBestTitle(x11, native);
+            if (world == WindowWorld::X11)
                 return typeThroughX11();
-            if (native == Match::BeginsWith)
+            if (world == WindowWorld::Wayland)
                 return typeThroughWayland();
             if (cannotFind)
                 throw *cannotFind;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SendKeys.h"
+#include "TitleRule.h"
 
 #include <memory>
 #include <optional>
@@ -15,12 +16,10 @@ namespace platform {
 // reason the user reads in the entry's tooltip.
 class WaylandKeyPath {
 public:
-    enum class TitleMatch { None, BeginsWith, Exact };
-
     virtual ~WaylandKeyPath() = default;
     // How well one of this path's windows matches title. A path that cannot find windows by
     // title throws its reason.
-    virtual TitleMatch FindTitle(const std::string& title, std::stop_token stop) = 0;
+    virtual core::TitleMatch FindTitle(const std::string& title, std::stop_token stop) = 0;
     // Activates the best window for title (none: keeps the active one) and types the strokes.
     virtual void Type(const std::optional<std::string>& title,
                       const std::vector<core::KeyStroke>& strokes, std::stop_token stop) = 0;

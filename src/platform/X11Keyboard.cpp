@@ -15,8 +15,7 @@ void X11Keyboard::ActivateWindow(const std::string& title, std::stop_token stop)
     ActivateWindowByTitle(connection, title, stop);
 }
 
-X11Keyboard::TitleMatch X11Keyboard::FindTitle(const std::string& title) {
-    using Match = TitleMatch;
+core::TitleMatch X11Keyboard::FindTitle(const std::string& title) {
     try {
         ErrorTrap trap;
         const Connection connection(displayName_);
@@ -24,13 +23,13 @@ X11Keyboard::TitleMatch X11Keyboard::FindTitle(const std::string& title) {
         const Atoms atoms(display);
         const auto clients = ClientWindows(display, atoms, connection.root(),
                                            FindWindowManager(display, atoms, connection.root()));
-        const auto found = FindWindowByTitle(display, atoms, clients, title);
-        if (!found)
-            return Match::Nothing;
-        return TitleOf(display, atoms, *found) == title ? Match::Exact : Match::BeginsWith;
+        if (const auto found = FindWindowByTitle(display, atoms, clients, title))
+            return found->match;
     } catch (const core::Error&) {
-        return Match::Nothing;
+        // No X display: no X11 window matches.
     }
+    // TitleMatch::None, which Xlib's macro of that name hides here.
+    return core::TitleMatch{};
 }
 
 void X11Keyboard::RequireFocusedClient() {

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "SendKeys.h"
+#include "TitleRule.h"
 #include "X11ClientIds.h"
 
 #include <stop_token>
@@ -30,10 +31,9 @@ public:
     // keyboard focus is really there; fails when no window matches or the focus never moves.
     void ActivateWindow(const std::string& title, std::stop_token stop = {});
 
-    // How well a top-level window's title matches, as ActivateWindow matches it; Nothing also
-    // when there is no X display. (Xlib's None macro keeps the Wayland path's enum out of here.)
-    enum class TitleMatch { Nothing, BeginsWith, Exact };
-    TitleMatch FindTitle(const std::string& title);
+    // How well the best top-level window's title matches, as ActivateWindow matches it; None
+    // also when there is no X display.
+    core::TitleMatch FindTitle(const std::string& title);
 
     // Fails unless the keys typed now would reach an application's window: the focus on a
     // client window (or on a window inside one), or, with the focus following the pointer, a

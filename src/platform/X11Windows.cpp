@@ -159,20 +159,18 @@ std::optional<std::string> TitleOf(Display* display, const Atoms& atoms, Window 
     return title;
 }
 
-std::optional<Window> FindWindowByTitle(Display* display, const Atoms& atoms,
-                                        const std::vector<Window>& clients,
-                                        const std::string& title) {
-    std::optional<Window> prefixMatch;
-    for (Window client : clients) {
-        const auto clientTitle = TitleOf(display, atoms, client);
-        if (!clientTitle)
-            continue;
-        if (*clientTitle == title)
-            return client;
-        if (!prefixMatch && clientTitle->starts_with(title))
-            prefixMatch = client;
-    }
-    return prefixMatch;
+std::optional<WindowByTitle> FindWindowByTitle(Display* display, const Atoms& atoms,
+                                               const std::vector<Window>& clients,
+                                               const std::string& title) {
+    std::vector<std::string> titles;
+    titles.reserve(clients.size());
+    // A window without a title matches no title: the rule matches nothing to an empty one.
+    for (Window client : clients)
+        titles.push_back(TitleOf(display, atoms, client).value_or(std::string()));
+    const auto chosen = core::ChooseTitle(titles, title);
+    if (!chosen)
+        return std::nullopt;
+    return WindowByTitle{clients[chosen->index], chosen->match};
 }
 
 bool HasFocus(Display* display, Window target) {
@@ -261,15 +259,16 @@ void ActivateWindowByTitle(const Connection& connection, const std::string& titl
     Display* display = connection.get();
     const Atoms atoms(display);
     const WindowManager manager = FindWindowManager(display, atoms, connection.root());
-    const auto target = FindWindowByTitle(
+    const auto found = FindWindowByTitle(
         display, atoms, ClientWindows(display, atoms, connection.root(), manager), title);
-    if (!target)
+    if (!found)
         FailInvalidCall("no window titled \"" + title + "\"");
+    const Window target = found->window;
 
     if (manager.activatesWindows) {
         XEvent event{};
         event.xclient.type = ClientMessage;
-        event.xclient.window = *target;
+        event.xclient.window = target;
         event.xclient.message_type = atoms.netActiveWindow;
         event.xclient.format = 32;
         event.xclient.data.l[0] = 2; // on the user's behalf, like a pager
@@ -277,14 +276,14 @@ void ActivateWindowByTitle(const Connection& connection, const std::string& titl
         XSendEvent(display, connection.root(), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
     } else {
-        XRaiseWindow(display, *target);
-        XSetInputFocus(display, *target, RevertToParent, CurrentTime);
+        XRaiseWindow(display, target);
+        XSetInputFocus(display, target, RevertToParent, CurrentTime);
     }
     XSync(display, False);
     ErrorTrap::TakeError(); // a refused focus shows below as a focus that never moved
 
     const auto deadline = std::chrono::steady_clock::now() + kActivationTimeout;
-    while (!HasFocus(display, *target)) {
+    while (!HasFocus(display, target)) {
         if (ErrorTrap::ConnectionLost())
             FailInvalidCall("The connection to the X display was lost");
         if (stop.stop_requested())

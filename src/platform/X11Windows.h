@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TitleRule.h"
 #include "X11ClientIds.h"
 #include "X11Connection.h"
 
@@ -55,10 +56,17 @@ std::vector<Window> ClientWindows(Display* display, const Atoms& atoms, Window r
 // The title as UTF-8: _NET_WM_NAME, else WM_NAME in whichever encoding it carries.
 std::optional<std::string> TitleOf(Display* display, const Atoms& atoms, Window window);
 
-// The exact title first (case matters), else the first title that begins with it.
-std::optional<Window> FindWindowByTitle(Display* display, const Atoms& atoms,
-                                        const std::vector<Window>& clients,
-                                        const std::string& title);
+struct WindowByTitle {
+    Window window;
+    core::TitleMatch match;
+};
+
+// The client the title rule picks: the exact title first (case matters), else one that begins
+// with it, and among equals the first of the clients (topmost first, as ClientWindows gives
+// them). Nothing when no title matches.
+std::optional<WindowByTitle> FindWindowByTitle(Display* display, const Atoms& atoms,
+                                               const std::vector<Window>& clients,
+                                               const std::string& title);
 
 // Whether the keyboard focus is on the window or inside it (some toolkits focus a child).
 bool HasFocus(Display* display, Window target);

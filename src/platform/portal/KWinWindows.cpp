@@ -150,9 +150,9 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
         Fail("KWin's window script did not answer");
     const QString match = report->arguments().value(1).toString();
     Outcome outcome;
-    outcome.match = match == QLatin1String("exact")         ? WaylandKeyPath::TitleMatch::Exact
-                    : match == QLatin1String("begins-with") ? WaylandKeyPath::TitleMatch::BeginsWith
-                                                            : WaylandKeyPath::TitleMatch::None;
+    outcome.match = match == QLatin1String("exact")         ? core::TitleMatch::Exact
+                    : match == QLatin1String("begins-with") ? core::TitleMatch::BeginsWith
+                                                            : core::TitleMatch::None;
     outcome.activated = report->arguments().value(2).toBool();
     return outcome;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaylandKeyPath.h"
+#include "TitleRule.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
     static constexpr std::chrono::milliseconds kReportBound{5000};
 
     struct Outcome {
-        WaylandKeyPath::TitleMatch match = WaylandKeyPath::TitleMatch::None;
+        core::TitleMatch match = core::TitleMatch::None;
         bool activated = false;
     };
     enum class Activate { No, Yes };

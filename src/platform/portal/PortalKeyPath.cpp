@@ -40,8 +40,7 @@ RemoteDesktopSession& PortalKeyPath::Session() {
     return *session_;
 }
 
-WaylandKeyPath::TitleMatch PortalKeyPath::FindTitle(const std::string& title,
-                                                    std::stop_token stop) {
+core::TitleMatch PortalKeyPath::FindTitle(const std::string& title, std::stop_token stop) {
     if (desktop_ != PortalDesktop::Kde)
         Fail(kNoTitleReason);
     return KWin().Run(title, KWinWindows::Activate::No, stop).match;
@@ -57,7 +56,7 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         if (title->empty())
             Fail("No window title given");
         const auto outcome = KWin().Run(*title, KWinWindows::Activate::Yes, stop);
-        if (outcome.match == TitleMatch::None)
+        if (outcome.match == core::TitleMatch::None)
             Fail("no window titled \"" + *title + "\"");
         if (!outcome.activated)
             Fail("The window \"" + *title + "\" did not take the focus");

@@ -27,7 +27,7 @@ public:
     PortalKeyPath(PortalDesktop desktop, Bounds bounds);
     ~PortalKeyPath() override;
 
-    TitleMatch FindTitle(const std::string& title, std::stop_token stop) override;
+    core::TitleMatch FindTitle(const std::string& title, std::stop_token stop) override;
     void Type(const std::optional<std::string>& title, const std::vector<core::KeyStroke>& strokes,
               std::stop_token stop) override;
     void BatchEnded() override;

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "FileLocations.h"
 #include "KeyboardFailures.h"
+#include "TitleRule.h"
 #include "WaylandKeymap.h"
 
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 namespace platform {
 
@@ -29,6 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using core::TitleMatch;
 
 // Bounds for a loaded machine; a compositor answers within milliseconds.
 constexpr auto kActivationTimeout = 2000ms;
@@ -246,29 +249,27 @@ private:
         });
     }
 
-    // The exact title first, else one that begins with it; among equals the most recently
-    // activated, then the most recently announced.
+    // The title rule over the windows from the most recently activated on, then the most
+    // recently announced.
     std::pair<Toplevel*, TitleMatch> Best(const std::string& title) {
         if (title.empty())
             Fail("No window title given");
-        Toplevel* best = nullptr;
-        TitleMatch bestMatch = TitleMatch::None;
-        for (const auto& toplevel : toplevels_) {
-            if (!toplevel->complete || toplevel->closed)
-                continue;
-            const TitleMatch match = toplevel->title == title             ? TitleMatch::Exact
-                                     : toplevel->title.starts_with(title) ? TitleMatch::BeginsWith
-                                                                          : TitleMatch::None;
-            if (match == TitleMatch::None || match < bestMatch)
-                continue;
-            if (match > bestMatch || toplevel->activatedOrder > best->activatedOrder ||
-                (toplevel->activatedOrder == best->activatedOrder &&
-                 toplevel->announcedOrder > best->announcedOrder)) {
-                best = toplevel.get();
-                bestMatch = match;
-            }
-        }
-        return {best, bestMatch};
+        std::vector<Toplevel*> candidates;
+        for (const auto& toplevel : toplevels_)
+            if (toplevel->complete && !toplevel->closed)
+                candidates.push_back(toplevel.get());
+        std::sort(candidates.begin(), candidates.end(), [](const Toplevel* a, const Toplevel* b) {
+            return std::tie(a->activatedOrder, a->announcedOrder) >
+                   std::tie(b->activatedOrder, b->announcedOrder);
+        });
+        std::vector<std::string> titles;
+        titles.reserve(candidates.size());
+        for (const Toplevel* toplevel : candidates)
+            titles.push_back(toplevel->title);
+        const auto chosen = core::ChooseTitle(titles, title);
+        if (!chosen)
+            return {nullptr, TitleMatch::None};
+        return {candidates[chosen->index], chosen->match};
     }
 
     // Keys into Quibex's own window would press its buttons.

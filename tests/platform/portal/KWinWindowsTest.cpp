@@ -177,9 +177,9 @@ void KWinWindowsTest::findsAndActivatesThroughKWin_data() {
     QTest::addColumn<int>("match");
     QTest::addColumn<QString>("activated");
 
-    const auto exact = int(WaylandKeyPath::TitleMatch::Exact);
-    const auto beginsWith = int(WaylandKeyPath::TitleMatch::BeginsWith);
-    const auto none = int(WaylandKeyPath::TitleMatch::None);
+    const auto exact = int(core::TitleMatch::Exact);
+    const auto beginsWith = int(core::TitleMatch::BeginsWith);
+    const auto none = int(core::TitleMatch::None);
     QTest::newRow("Plasma 6, find exact") << 6 << false << "Editor" << false << exact << "";
     QTest::newRow("Plasma 6, activate prefix")
         << 6 << false << "Term" << true << beginsWith << "Terminal \"1\"";
