@@ -1,6 +1,6 @@
 // Run by KWin for Quibex: finds the window that Quibex's title rule picks (an exact caption
-// first, then the first caption that begins with the title), activates it when asked, and
-// reports back over D-Bus. `quibexRequest` is defined before this text, as data:
+// first, then one that begins with the title; among equals the topmost), activates it when
+// asked, and reports back over D-Bus. `quibexRequest` is defined before this text, as data:
 // { title, activate, service, path, interface, run }.
 (function (request) {
     // Plasma 6 names windows "windows", Plasma 5 "clients".
@@ -10,27 +10,26 @@
         return plasma6 ? workspace.activeWindow : workspace.activeClient;
     }
 
-    var exact = null;
-    var beginsWith = null;
-    for (var i = 0; i < windows.length; ++i) {
+    // The list keeps the order windows came in; each window's stackingOrder tells which is on
+    // top (Plasma 5 offers scripts no stacking list of the workspace).
+    var names = ["none", "begins-with", "exact"];
+    var found = null;
+    var level = 0; // into names
+    for (var i = 0; i < windows.length && request.title !== ""; ++i) {
         var window = windows[i];
         if (!window || !(window.normalWindow || window.dialog))
             continue;
         var caption = String(window.caption);
-        if (caption === request.title) {
-            exact = window;
-            break;
+        var here = caption === request.title ? 2
+                 : caption.substring(0, request.title.length) === request.title ? 1
+                 : 0;
+        if (here > level ||
+            (here !== 0 && here === level && window.stackingOrder > found.stackingOrder)) {
+            found = window;
+            level = here;
         }
-        if (beginsWith === null && request.title !== "" &&
-            caption.substring(0, request.title.length) === request.title)
-            beginsWith = window;
     }
-    var found = exact !== null ? exact : beginsWith;
-    var match = exact !== null ? "exact" : beginsWith !== null ? "begins-with" : "none";
-    if (request.title === "") {
-        found = null;
-        match = "none";
-    }
+    var match = names[level];
 
     var activated = false;
     if (request.activate && found !== null) {

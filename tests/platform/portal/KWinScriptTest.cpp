@@ -1,7 +1,10 @@
 // The script that KWin runs for Quibex, under QJSEngine against fake workspaces of both
-// Plasma APIs (Plasma 5: clientList and activeClient, Plasma 6: windowList and activeWindow),
-// over a table of titles; and titles built to break out of the data, which must stay data.
+// Plasma APIs (Plasma 5: clientList and activeClient, Plasma 6: windowList and activeWindow;
+// in both each window's stackingOrder, the only stacking that Plasma 5 shows a script):
+// every case of the core's title rule must give the same answer from the script's own copy of
+// the rule, and titles built to break out of the data must stay data.
 #include "KWinWindows.h"
+#include "TitleRuleCases.h"
 
 #include <QJSEngine>
 #include <QTest>
@@ -21,10 +24,15 @@ namespace {
 const QString kService = QStringLiteral(":1.42");
 const QString kRun = QStringLiteral("quibex-run-1");
 
-// Sets up the fake workspace of one Plasma version, with these captions (a caption starting
-// with "dialog:" is a dialog, one starting with "dock:" neither a normal window nor a dialog),
-// and a callDBus that keeps what it is given.
-void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions) {
+// The order of the workspace's window list, which as in KWin says nothing of the stacking: a
+// script that took either order for it fails one of them.
+enum class ListOrder { BottomFirst, TopFirst };
+
+// Sets up the fake workspace of one Plasma version, with windows of these captions stacked
+// bottom to top, as each window's stackingOrder tells (a caption starting with "dialog:" is a
+// dialog, one starting with "dock:" neither a normal window nor a dialog), and a callDBus that
+// keeps what it is given.
+void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions, ListOrder order) {
     QJSValue windows = engine.newArray(uint(captions.size()));
     for (int i = 0; i < captions.size(); ++i) {
         QJSValue window = engine.newObject();
@@ -35,7 +43,9 @@ void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions) 
         window.setProperty(QStringLiteral("dialog"),
                            captions[i].startsWith(QLatin1String("dialog:")));
         window.setProperty(QStringLiteral("index"), i);
-        windows.setProperty(quint32(i), window);
+        window.setProperty(QStringLiteral("stackingOrder"), i);
+        windows.setProperty(quint32(order == ListOrder::BottomFirst ? i : captions.size() - 1 - i),
+                            window);
     }
     engine.globalObject().setProperty(QStringLiteral("fakeWindows"), windows);
     const QJSValue setUp = engine.evaluate(
@@ -59,28 +69,39 @@ int ActiveIndex(QJSEngine& engine) {
     return active.toInt();
 }
 
+QString MatchName(core::TitleMatch match) {
+    switch (match) {
+    case core::TitleMatch::Exact:
+        return QStringLiteral("exact");
+    case core::TitleMatch::BeginsWith:
+        return QStringLiteral("begins-with");
+    case core::TitleMatch::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
 } // namespace
 
 void KWinScriptTest::appliesTheTitleRule_data() {
-    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("captions"); // bottom to top
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("match");
     QTest::addColumn<int>("activated"); // index of the window made active, -1 none
 
-    const QStringList editors = {QStringLiteral("Editor - notes.txt"), QStringLiteral("Editor"),
-                                 QStringLiteral("Terminal")};
-    QTest::newRow("exact beats an earlier prefix") << editors << "Editor"
-                                                   << "exact" << 1;
-    QTest::newRow("prefix") << editors << "Term"
-                            << "begins-with" << 2;
-    QTest::newRow("first prefix") << editors << "Ed"
-                                  << "begins-with" << 0;
-    QTest::newRow("none") << editors << "Browser"
-                          << "none" << -1;
-    QTest::newRow("case matters") << editors << "editor"
-                                  << "none" << -1;
-    QTest::newRow("empty title") << editors << ""
-                                 << "none" << -1;
+    // The most recently active window is the topmost: the core's titles, most recent first,
+    // stack from the top down.
+    for (const auto& c : test_support::TitleRuleCases()) {
+        QStringList captions;
+        for (const std::string& title : c.titles)
+            captions.prepend(QString::fromStdString(title));
+        const int activated = c.chosen ? int(c.titles.size() - 1 - c.chosen->index) : -1;
+        QTest::newRow(c.name) << captions << QString::fromStdString(c.wanted)
+                              << MatchName(c.chosen ? c.chosen->match : core::TitleMatch::None)
+                              << activated;
+    }
+
+    // What only the script has to get right: the text of titles, and which windows count.
     QTest::newRow("quotes") << QStringList{QStringLiteral("say \"hi\" 'there'")}
                             << "say \"hi\" 'there'"
                             << "exact" << 0;
@@ -88,8 +109,8 @@ void KWinScriptTest::appliesTheTitleRule_data() {
                                  << "begins-with" << 0;
     QTest::newRow("newline") << QStringList{QStringLiteral("one\ntwo")} << "one\ntwo"
                              << "exact" << 0;
-    QTest::newRow("beyond ASCII") << QStringList{QStringLiteral("Grüße € \u2028 😀")}
-                                  << QStringLiteral("Grüße € \u2028 😀") << "exact" << 0;
+    QTest::newRow("a line separator") << QStringList{QStringLiteral("Grüße € \u2028 😀")}
+                                      << QStringLiteral("Grüße € \u2028 😀") << "exact" << 0;
     QTest::newRow("dialogs count")
         << QStringList{QStringLiteral("dock:Editor"), QStringLiteral("dialog:Editor")} << "dialog:"
         << "begins-with" << 1;
@@ -105,27 +126,36 @@ void KWinScriptTest::appliesTheTitleRule() {
     QFETCH(int, activated);
 
     for (const int plasma : {5, 6}) {
-        for (const bool activate : {false, true}) {
-            const QByteArray context =
-                "Plasma " + QByteArray::number(plasma) + (activate ? ", activating" : ", finding");
-            QJSEngine engine;
-            SetUpWorkspace(engine, plasma, captions);
-            const QJSValue result = engine.evaluate(
-                platform::portal::KWinScriptFor(title.toStdString(), activate, kService, kRun));
-            QVERIFY2(!result.isError(), qPrintable(context + ": " + result.toString()));
+        for (const ListOrder order : {ListOrder::BottomFirst, ListOrder::TopFirst}) {
+            for (const bool activate : {false, true}) {
+                const QByteArray context =
+                    "Plasma " + QByteArray::number(plasma) +
+                    (order == ListOrder::BottomFirst ? ", list bottom first" : ", list top first") +
+                    (activate ? ", activating" : ", finding");
+                QJSEngine engine;
+                SetUpWorkspace(engine, plasma, captions, order);
+                const QJSValue result = engine.evaluate(
+                    platform::portal::KWinScriptFor(title.toStdString(), activate, kService, kRun));
+                QVERIFY2(!result.isError(), qPrintable(context + ": " + result.toString()));
 
-            const QJSValue reports = engine.globalObject().property(QStringLiteral("reports"));
-            QCOMPARE(reports.property(QStringLiteral("length")).toInt(), 1);
-            const QJSValue report = reports.property(0);
-            QCOMPARE(report.property(0).toString(), kService);
-            QCOMPARE(report.property(1).toString(), QStringLiteral("/io/github/quibex/KWinReport"));
-            QCOMPARE(report.property(2).toString(), QStringLiteral("io.github.quibex.KWinReport"));
-            QCOMPARE(report.property(3).toString(), QStringLiteral("Report"));
-            QCOMPARE(report.property(4).toString(), kRun);
-            QVERIFY2(report.property(5).toString() == match, context.constData());
-            const int expected = activate ? activated : -1;
-            QVERIFY2(ActiveIndex(engine) == expected, context.constData());
-            QVERIFY2(report.property(6).toBool() == (expected >= 0), context.constData());
+                const QJSValue reports = engine.globalObject().property(QStringLiteral("reports"));
+                QCOMPARE(reports.property(QStringLiteral("length")).toInt(), 1);
+                const QJSValue report = reports.property(0);
+                QCOMPARE(report.property(0).toString(), kService);
+                QCOMPARE(report.property(1).toString(),
+                         QStringLiteral("/io/github/quibex/KWinReport"));
+                QCOMPARE(report.property(2).toString(),
+                         QStringLiteral("io.github.quibex.KWinReport"));
+                QCOMPARE(report.property(3).toString(), QStringLiteral("Report"));
+                QCOMPARE(report.property(4).toString(), kRun);
+                QVERIFY2(report.property(5).toString() == match,
+                         qPrintable(context + ": " + report.property(5).toString()));
+                const int expected = activate ? activated : -1;
+                QVERIFY2(
+                    ActiveIndex(engine) == expected,
+                    qPrintable(context + ": window " + QByteArray::number(ActiveIndex(engine))));
+                QVERIFY2(report.property(6).toBool() == (expected >= 0), context.constData());
+            }
         }
     }
 }
@@ -136,7 +166,7 @@ void KWinScriptTest::titleStaysData_data() {
     QTest::newRow("escaped quote") << "\\\"); evil(); (\"\\";
     QTest::newRow("single quotes") << "'); evil(); ('";
     QTest::newRow("ends the line") << "\n}); evil(); ({\n";
-    QTest::newRow("line separator") << QStringLiteral("\u2028evil();\u2029evil();");
+    QTest::newRow("a line separator") << QStringLiteral("\u2028evil();\u2029evil();");
     QTest::newRow("comment") << "*/ evil(); /* // evil();";
     QTest::newRow("template") << "${evil()}`); evil(); (`";
     QTest::newRow("script tag") << "</script><script>evil()</script>";
@@ -147,7 +177,7 @@ void KWinScriptTest::titleStaysData() {
     QFETCH(QString, title);
     for (const int plasma : {5, 6}) {
         QJSEngine engine;
-        SetUpWorkspace(engine, plasma, {title, QStringLiteral("other")});
+        SetUpWorkspace(engine, plasma, {title, QStringLiteral("other")}, ListOrder::BottomFirst);
         const QString script =
             platform::portal::KWinScriptFor(title.toStdString(), true, kService, kRun);
         const QJSValue result = engine.evaluate(script);

@@ -106,6 +106,7 @@ void StandInKWin::Run(int id) {
         QJSValue window = engine.newObject();
         window.setProperty(QStringLiteral("caption"), captions[i]);
         window.setProperty(QStringLiteral("normalWindow"), true);
+        window.setProperty(QStringLiteral("stackingOrder"), i);
         windows.setProperty(quint32(i), window);
     }
     engine.globalObject().setProperty(QStringLiteral("fakeWindows"), windows);
