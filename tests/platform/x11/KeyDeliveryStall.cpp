@@ -1,13 +1,14 @@
 // A measured run, not a timed test: how long the user-interface thread stays busy while a
-// Keyboard task types 1,000 characters, 100 of them missing from the keymap, once into a window
-// of this program and once into another program's window. It prints the longest timer tick and
-// the longest gap in a 1 ms heartbeat of the event loop, and fails only when keys or the outcome
-// go missing. Runs on a private X server (tests/support/with-xvfb.sh), and with a Wayland display
+// Keyboard task types 1,000 characters, 100 of them missing from the keymap, into another
+// program's window. It prints the longest timer tick and the longest gap in a 1 ms heartbeat of
+// the event loop, and fails only when keys or the outcome go missing, or when the same task aimed
+// at a window of this program types anything there. Runs on a private X server (tests/support/with-xvfb.sh), and with a Wayland display
 // too (tests/support/with-sway.sh --keep-display) once more on the Wayland path, each world in a
 // run of this program of its own, and prints the Wayland figures beside the X11 ones.
 // Usage: x11_key_delivery_stall [x11_key_receiver]
 #include "DateTime.h"
 #include "DesktopTaskActions.h"
+#include "FileLocations.h"
 #include "Scheduler.h"
 #include "TaskList.h"
 #include "support/FakeClock.h"
@@ -136,6 +137,8 @@ void Print(const char* into, const Figure& figure) {
 int RunInWorld(int argc, char** argv, const QString& receiverProgram, bool wayland) {
     qputenv("QT_QPA_PLATFORM", wayland ? "wayland" : "xcb");
     QApplication app(argc, argv);
+    // Quibex's own app id on Wayland, so that its windows are told as its own there too.
+    QGuiApplication::setDesktopFileName(QString::fromStdString(core::kDesktopId));
     bool ok = true;
 
     {
@@ -149,10 +152,13 @@ int RunInWorld(int argc, char** argv, const QString& receiverProgram, bool wayla
         own.show();
         if (!SpinUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }))
             return 2;
-        const Figure figure =
-            RunKeyboardTask("Quibex Stall Own Window", [&] { return counter.typed >= 1000; });
-        Print("a window of this program", figure);
-        ok = ok && figure.status == "Successful";
+        // Keys into the scheduler itself would press its own buttons: refused, nothing typed.
+        const Figure figure = RunKeyboardTask("Quibex Stall Own Window", [] { return true; });
+        // Whatever had been typed is in the queue by now.
+        QCoreApplication::processEvents();
+        std::printf("Typing into a window of this program: outcome %s, %d keys arrived\n",
+                    figure.status.c_str(), counter.typed);
+        ok = ok && figure.status == "Unsuccessful" && counter.typed == 0;
         app.removeEventFilter(&counter);
     }
 
@@ -228,9 +234,9 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     const std::vector<double> wayland = RunWorld(argv[0], receiver, true, ok);
-    const char* into[] = {"a window of this program", "another program's window"};
-    for (std::size_t i = 0; i < 2 && i < x11.size() && i < wayland.size(); ++i)
-        std::printf("Longest event-loop gap into %s: Wayland %.1f ms, X11 %.1f ms, ratio %.2f\n",
-                    into[i], wayland[i], x11[i], x11[i] > 0 ? wayland[i] / x11[i] : 0.0);
+    if (!x11.empty() && !wayland.empty())
+        std::printf("Longest event-loop gap into another program's window: Wayland %.1f ms, "
+                    "X11 %.1f ms, ratio %.2f\n",
+                    wayland[0], x11[0], x11[0] > 0 ? wayland[0] / x11[0] : 0.0);
     return ok ? 0 : 1;
 }
