@@ -4,6 +4,7 @@
 #include "FileLocations.h"
 #include "KeyboardFailures.h"
 #include "TitleRule.h"
+#include "WaylandEvents.h"
 #include "WaylandKeymap.h"
 
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -185,59 +186,28 @@ private:
     // stop fails.
     bool DispatchUntil(const std::function<bool()>& done, Clock::duration bound,
                        std::stop_token stop) {
-        const auto deadline = Clock::now() + bound;
-        for (;;) {
-            if (wl_display_dispatch_pending(display_) < 0)
-                FailLost();
-            if (done())
-                return true;
-            if (stop.stop_requested())
-                Fail("Typing was stopped: the program was closing");
-            const auto now = Clock::now();
-            if (now >= deadline)
-                return false;
-            while (wl_display_prepare_read(display_) != 0) {
-                if (wl_display_dispatch_pending(display_) < 0)
-                    FailLost();
-            }
-            if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-                wl_display_cancel_read(display_);
-                FailLost();
-            }
-            const auto wait = std::min<Clock::duration>(deadline - now, 50ms);
-            pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
-            const int ready =
-                poll(&fd, 1, int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-            if (ready > 0) {
-                if (wl_display_read_events(display_) < 0)
-                    FailLost();
-            } else {
-                wl_display_cancel_read(display_);
-                if (ready < 0 && errno != EINTR)
-                    FailLost();
-            }
-        }
+        return Waited(platform::DispatchUntil(display_, done, bound, stop));
     }
-
-    [[noreturn]] void FailLost() { Fail("The connection to the Wayland compositor was lost"); }
 
     // Every request sent so far has been handled and its events read.
     void Sync(std::stop_token stop) {
-        bool answered = false;
-        wl_callback* callback = wl_display_sync(display_);
-        static const wl_callback_listener listener{
-            [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
-        wl_callback_add_listener(callback, &listener, &answered);
-        bool ok = false;
-        try {
-            ok = DispatchUntil([&] { return answered; }, kAnswerTimeout, stop);
-        } catch (...) {
-            wl_callback_destroy(callback);
-            throw;
-        }
-        wl_callback_destroy(callback);
-        if (!ok)
+        if (!Waited(Roundtrip(display_, kAnswerTimeout, stop)))
             Fail("The Wayland compositor did not answer");
+    }
+
+    // Whether the wait got what it waited for; false when its bound passed first.
+    static bool Waited(EventWait wait) {
+        switch (wait) {
+        case EventWait::Done:
+            return true;
+        case EventWait::TimedOut:
+            return false;
+        case EventWait::Stopped:
+            Fail("Typing was stopped: the program was closing");
+        case EventWait::Lost:
+            break;
+        }
+        Fail("The connection to the Wayland compositor was lost");
     }
 
     void DropClosed() {
