@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -15,5 +16,11 @@ inline std::string LostFocusReason(std::size_t typed, std::size_t total) {
 inline constexpr const char* kOwnWindowReason =
     "the keys would go to a window of Quibex itself, so none were sent; give the task the title "
     "of the window you mean, or let it run at its time with that window in front";
+
+// Why nothing was typed: the desktop drops a key its keyboard layout has none for, so the
+// sequence could not arrive whole. The key as the sequence writes it.
+inline std::string NoKeyInLayoutReason(std::string_view key) {
+    return "this desktop's keyboard layout has no key for \"" + std::string(key) + "\"";
+}
 
 } // namespace core

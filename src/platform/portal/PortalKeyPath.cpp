@@ -2,8 +2,14 @@
 
 #include "Error.h"
 #include "KWinWindows.h"
+#include "KeyboardFailures.h"
 #include "PortalBus.h"
+#include "PortalKeysyms.h"
 #include "RemoteDesktopSession.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <unordered_set>
 
 namespace platform {
 
@@ -11,14 +17,48 @@ namespace portal {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// KWin answers at once; a service that is not there, too.
+constexpr auto kKdeLayoutBound = 2s;
+
 [[noreturn]] void Fail(const std::string& reason) {
     throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
 }
 
+// The key the layout lacks as the sequence writes it: a modifier by its name, else the stroke's
+// own key ("ä", "{BREAK}").
+std::string Named(const core::KeyStroke& stroke, std::uint32_t keysym) {
+    switch (keysym) {
+    case XKB_KEY_Shift_L:
+        return "Shift";
+    case XKB_KEY_Control_L:
+        return "Ctrl";
+    case XKB_KEY_Alt_L:
+        return "Alt";
+    default:
+        return core::DescribeStroke({stroke.key, stroke.character, 0});
+    }
+}
+
+// The layout KWin has in use; none when its keyboard service does not answer.
+std::optional<xkb_layout_index_t> KdeLayoutInUse(PortalBus& bus) {
+    const QDBusMessage reply =
+        bus.Call(QDBusMessage::createMethodCall(
+                     QStringLiteral("org.kde.keyboard"), QStringLiteral("/Layouts"),
+                     QStringLiteral("org.kde.KeyboardLayouts"), QStringLiteral("getLayout")),
+                 kKdeLayoutBound);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return std::nullopt;
+    bool ok = false;
+    const uint layout = reply.arguments()[0].toUInt(&ok);
+    return ok ? std::optional<xkb_layout_index_t>(layout) : std::nullopt;
+}
+
 } // namespace
 
-PortalKeyPath::PortalKeyPath(PortalDesktop desktop, Bounds bounds)
-    : desktop_(desktop), bounds_(bounds) {}
+PortalKeyPath::PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap)
+    : desktop_(desktop), bounds_(bounds), keymap_(std::move(keymap)) {}
 
 PortalKeyPath::~PortalKeyPath() = default;
 
@@ -61,7 +101,45 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         if (!outcome.activated)
             Fail("The window \"" + *title + "\" did not take the focus");
     }
+    // As late as can be: GNOME run headless has no keyboard on its seat, and so no keymap to
+    // tell, until a session has sent its first key.
+    CheckLayout(strokes, stop);
     Session().Type(strokes, stop);
+}
+
+void PortalKeyPath::CheckLayout(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
+    if (desktop_ == PortalDesktop::Other || !keymap_)
+        return;
+    // Each keysym once, with the stroke it first comes in: the one the reason names.
+    std::vector<xkb_keysym_t> keysyms;
+    std::vector<std::size_t> strokeOf;
+    std::unordered_set<xkb_keysym_t> seen;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        for (const KeysymEvent& event : KeysymEventsOf(strokes[i])) {
+            if (event.pressed && seen.insert(event.keysym).second) {
+                keysyms.push_back(event.keysym);
+                strokeOf.push_back(i);
+            }
+        }
+    }
+    if (keysyms.empty())
+        return;
+    const auto session = keymap_(stop);
+    if (!session)
+        return;
+    // The compositor tells the layout in use only to the window with the focus. KWin's keyboard
+    // service tells it anyone; else the first, where a desktop starts (GNOME puts the user's
+    // input source there and another only when the user switches).
+    std::optional<xkb_layout_index_t> inUse = session->layout;
+    if (!inUse && desktop_ == PortalDesktop::Kde)
+        inUse = KdeLayoutInUse(Bus());
+    if (!inUse || *inUse >= xkb_keymap_num_layouts(session->keymap.get()))
+        inUse = 0;
+    // KDE Plasma's portal looks keysyms up in the first layout, mutter in the layout in use.
+    const KeysymLookup lookup =
+        desktop_ == PortalDesktop::Kde ? KeysymLookup::FirstLayout : KeysymLookup::LayoutInUse;
+    if (const auto untyped = FirstUntypedKeysym(session->keymap.get(), lookup, *inUse, keysyms))
+        Fail(core::NoKeyInLayoutReason(Named(strokes[strokeOf[*untyped]], keysyms[*untyped])));
 }
 
 void PortalKeyPath::BatchEnded() {
@@ -73,8 +151,10 @@ void PortalKeyPath::BatchEnded() {
 
 std::unique_ptr<WaylandKeyPath> MakePortalKeyPath(PortalDesktop desktop) {
     return std::make_unique<portal::PortalKeyPath>(
-        desktop, portal::PortalKeyPath::Bounds{portal::RemoteDesktopSession::kConsentBound,
-                                               portal::KWinWindows::kReportBound});
+        desktop,
+        portal::PortalKeyPath::Bounds{portal::RemoteDesktopSession::kConsentBound,
+                                      portal::KWinWindows::kReportBound},
+        [](std::stop_token stop) { return ReadSessionKeymap(kSessionKeymapBound, stop); });
 }
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "SessionKeymap.h"
 #include "WaylandKeyPath.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::portal {
 
@@ -14,17 +17,22 @@ class RemoteDesktopSession;
 // Keys into native Wayland windows of GNOME and KDE Plasma: typed through the desktop portal's
 // remote desktop session, a window found by title through KWin on KDE Plasma (no such thing on
 // GNOME). The active window cannot be confirmed: typing is whole when the session took every
-// stroke. Nothing reaches the bus before the first task that needs it.
+// stroke. The desktop drops a keysym its keyboard layout has no key for, so every sequence is
+// checked against the session's keymap before anything is typed. Nothing reaches the
+// bus before the first task that needs it.
 class PortalKeyPath final : public WaylandKeyPath {
 public:
     struct Bounds {
         std::chrono::milliseconds consent;
         std::chrono::milliseconds kwinReport;
     };
+    // Where the session's keymap comes from: ReadSessionKeymap, or a test's own. Without one,
+    // or when it learns none, keys are sent unchecked.
+    using KeymapSource = std::function<std::optional<SessionKeymap>(std::stop_token)>;
     static constexpr const char* kNoTitleReason =
         "this desktop lets no program find a window by its title; use Active Window";
 
-    PortalKeyPath(PortalDesktop desktop, Bounds bounds);
+    PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap = {});
     ~PortalKeyPath() override;
 
     core::TitleMatch FindTitle(const std::string& title, std::stop_token stop) override;
@@ -36,9 +44,13 @@ private:
     PortalBus& Bus();
     KWinWindows& KWin();
     RemoteDesktopSession& Session();
+    // Throws the reason when the desktop would drop a key of the strokes. Only GNOME's and KDE
+    // Plasma's ways of finding a key for a keysym are known.
+    void CheckLayout(const std::vector<core::KeyStroke>& strokes, std::stop_token stop);
 
     PortalDesktop desktop_;
     Bounds bounds_;
+    KeymapSource keymap_;
     // First: the session and KWin use it until they end.
     std::unique_ptr<PortalBus> bus_;
     std::unique_ptr<RemoteDesktopSession> session_;

@@ -5,6 +5,7 @@
 #include "DesktopTaskActions.h"
 #include "Error.h"
 #include "FakeTaskActions.h"
+#include "KeyboardFailures.h"
 #include "RestoreTokenStore.h"
 #include "SendKeys.h"
 #include "SettingsStore.h"
@@ -20,6 +21,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <xkbcommon/xkbcommon.h>
 
 #include <sys/stat.h>
 
@@ -57,6 +60,23 @@ PortalKeyPath::Bounds Bounds(std::chrono::milliseconds consent = 60s) {
     return {consent, 5s};
 }
 
+// The session's keymap as a desktop with these layouts hands it over; none: it hands none over.
+PortalKeyPath::KeymapSource KeymapOf(QString layouts, std::optional<xkb_layout_index_t> inUse) {
+    return [layouts = layouts.toStdString(),
+            inUse](std::stop_token) -> std::optional<platform::SessionKeymap> {
+        if (layouts.empty())
+            return std::nullopt;
+        std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+            xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref);
+        const xkb_rule_names names{"evdev", "pc105", layouts.c_str(), "", ""};
+        platform::XkbKeymapPtr keymap(
+            xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+        if (!keymap)
+            throw core::Error(core::kInvalidCall, core::kErrorSource, "no such layout");
+        return platform::SessionKeymap{std::move(keymap), inUse};
+    };
+}
+
 } // namespace
 
 class PortalKeyPathTest : public QObject {
@@ -78,6 +98,8 @@ private slots:
     void failedRestoreRemovesTheToken();
     void windowByTitleOnGnome();
     void desktopActionsTypeThroughThePortalOnGnome();
+    void keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped_data();
+    void keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped();
 
 private:
     void Configure(unsigned version, const QString& answer);
@@ -369,6 +391,72 @@ void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
         typed.append(call[2].toInt());
     QCOMPARE(typed, (QList<int>{'h', 'h', 'i', 'i'}));
     QCOMPARE(messages.posted, std::vector<std::string>{});
+}
+
+void PortalKeyPathTest::keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped_data() {
+    QTest::addColumn<PortalDesktop>("desktop");
+    QTest::addColumn<QString>("layouts"); // empty: the desktop hands no keymap over
+    QTest::addColumn<int>("told");        // the layout in use the compositor told; -1: none
+    QTest::addColumn<int>("kwinSays");    // what KWin's keyboard service says; -1: not there
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("missing"); // empty: typed
+    const auto gnome = PortalDesktop::Gnome;
+    const auto kde = PortalDesktop::Kde;
+    QTest::newRow("GNOME, a US layout") << gnome << "us" << 0 << -1 << "Grüße"
+                                        << "ü";
+    QTest::newRow("GNOME, the German layout of two in use")
+        << gnome << "us,de" << 1 << -1 << "Grüße"
+        << "";
+    QTest::newRow("GNOME, the German one not in use") << gnome << "us,de" << 0 << -1 << "ä"
+                                                      << "ä";
+    QTest::newRow("GNOME, untold: the first layout") << gnome << "de,us" << -1 << -1 << "ä"
+                                                     << "";
+    QTest::newRow("GNOME, untold: not the second") << gnome << "us,de" << -1 << -1 << "ä"
+                                                   << "ä";
+    QTest::newRow("KDE, the German one in use but not first") << kde << "us,de" << 1 << -1 << "ä"
+                                                              << "ä";
+    QTest::newRow("KDE, the German one first and in use") << kde << "de,us" << 0 << -1 << "ä"
+                                                          << "";
+    QTest::newRow("KDE, a key of the first layout types another letter in the second")
+        << kde << "us,de" << -1 << 1 << "ay"
+        << "y";
+    QTest::newRow("KDE, KWin says the first is in use") << kde << "us,de" << -1 << 0 << "ay"
+                                                        << "";
+    QTest::newRow("Break is Ctrl with Pause, a level no Shift reaches")
+        << gnome << "us" << 0 << -1 << "a{BREAK}"
+        << "{BREAK}";
+    QTest::newRow("no keymap handed over: typed unchecked") << gnome << "" << 0 << -1 << "ä"
+                                                            << "";
+}
+
+void PortalKeyPathTest::keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped() {
+    QFETCH(PortalDesktop, desktop);
+    QFETCH(QString, layouts);
+    QFETCH(int, told);
+    QFETCH(int, kwinSays);
+    QFETCH(QString, keys);
+    QFETCH(QString, missing);
+    Configure(1, QStringLiteral("grant"));
+    if (kwinSays >= 0) {
+        const QDBusMessage reply = Control(QStringLiteral("ServeKdeLayout"), {uint(kwinSays)});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    }
+    PortalKeyPath path(
+        desktop, Bounds(),
+        KeymapOf(layouts, told < 0 ? std::nullopt : std::optional<xkb_layout_index_t>(told)));
+    const auto strokes = Strokes(keys.toUtf8().constData());
+    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, strokes, stop); });
+    if (missing.isEmpty()) {
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(Calls(QStringLiteral("NotifyKeyboardKeysym")).size(), 2 * keys.size());
+        return;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->number, core::kInvalidCall);
+    QCOMPARE(QString::fromStdString(failure->description),
+             QString::fromStdString(core::NoKeyInLayoutReason(missing.toStdString())));
+    QCOMPARE(Calls(QStringLiteral("Start")).size(), 1);
+    QVERIFY(Calls(QStringLiteral("NotifyKeyboardKeysym")).isEmpty());
 }
 
 int main(int argc, char** argv) {

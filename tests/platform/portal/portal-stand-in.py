@@ -6,6 +6,7 @@ objects and Response signals, NotifyKeyboardKeysym, the Session object with Clos
 the version and AvailableDeviceTypes properties), records every call, and answers the
 question as its control interface io.github.quibex.PortalStandIn says: "grant", "refuse" or
 "silent" (never answers). A restore token it issued earlier is honoured without a question.
+On request it also stands in for KWin's keyboard service, which tells the layout in use.
 """
 import json
 import sys
@@ -21,6 +22,7 @@ REMOTE_DESKTOP = "org.freedesktop.portal.RemoteDesktop"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 CONTROL = "io.github.quibex.PortalStandIn"
+KDE_KEYBOARD = "org.kde.keyboard"
 
 
 def plain(value):
@@ -80,6 +82,16 @@ class Session(dbus.service.Object):
     @dbus.service.signal(SESSION, signature="a{sv}")
     def Closed(self, details):
         pass
+
+
+class KdeLayouts(dbus.service.Object):
+    def __init__(self, connection, layout):
+        super().__init__(connection, "/Layouts")
+        self.layout = layout
+
+    @dbus.service.method("org.kde.KeyboardLayouts", out_signature="u")
+    def getLayout(self):
+        return dbus.UInt32(self.layout)
 
 
 class Portal(dbus.service.Object):
@@ -173,6 +185,11 @@ class Portal(dbus.service.Object):
     def Configure(self, version, answer):
         self.version = int(version)
         self.answer = str(answer)
+
+    @dbus.service.method(CONTROL, in_signature="u")
+    def ServeKdeLayout(self, layout):
+        self.kde_layouts = KdeLayouts(self.connection, int(layout))
+        self.kde_name = dbus.service.BusName(KDE_KEYBOARD, self.connection)
 
     @dbus.service.method(CONTROL, out_signature="s")
     def Calls(self):
