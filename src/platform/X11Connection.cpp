@@ -91,15 +91,19 @@ Connection::~Connection() {
 }
 
 void Connection::Check(const std::string& what) const {
-    if (!ErrorTrap::ConnectionLost())
-        XSync(display_, False);
-    if (ErrorTrap::ConnectionLost())
-        FailInvalidCall("The connection to the X display was lost");
-    if (const int code = ErrorTrap::TakeError()) {
+    if (const int code = TakeServerError()) {
         char text[128] = {};
         XGetErrorText(display_, code, text, sizeof text);
         FailInvalidCall(what + " failed: " + text);
     }
+}
+
+int Connection::TakeServerError() const {
+    if (!ErrorTrap::ConnectionLost())
+        XSync(display_, False);
+    if (ErrorTrap::ConnectionLost())
+        FailInvalidCall("The connection to the X display was lost");
+    return ErrorTrap::TakeError();
 }
 
 Property GetProperty(Display* display, Window window, Atom name, Atom type) {

@@ -45,6 +45,8 @@ public:
     // Waits for the server to have handled every request so far and fails if one of them
     // gave an error.
     void Check(const std::string& what) const;
+    // Waits the same; the first error one of them gave, or 0. Fails when the connection is lost.
+    int TakeServerError() const;
 
 private:
     Display* display_;

@@ -28,6 +28,11 @@ using namespace std::chrono_literals;
 // bound keycode, or a binding undone, before they have done so gives them the wrong key.
 constexpr auto kMappingSettle = 50ms;
 
+// A keyboard no server has and a key code below every server's range: the requests that tests
+// want refused name them.
+constexpr unsigned kRefusedKeyboard = 200;
+constexpr KeyCode kRefusedKeyCode = 0;
+
 // Between two batches of this many strokes the typing makes sure that the window it types into
 // still has the focus: keys typed after it lost it would go to another window.
 constexpr std::size_t kStrokesPerFocusCheck = 32;
@@ -59,8 +64,8 @@ struct PlannedStroke {
 
 class Typist {
 public:
-    explicit Typist(const Connection& connection)
-        : connection_(connection), receiverPing_(connection.get()) {
+    Typist(const Connection& connection, RefusedKeymapChanges refused)
+        : connection_(connection), receiverPing_(connection.get()), refused_(refused) {
         Display* display = connection.get();
         XDisplayKeycodes(display, &minCode_, &maxCode_);
         KeySym* map =
@@ -166,6 +171,9 @@ private:
         bool locked_;
     };
 
+    enum class Binding { Set, Clear };
+    enum class KeymapRequest { Xkb, Core };
+
     // Keysyms bound to spare key codes for as long as it lives; undone even when typing fails.
     class SpareBindings {
     public:
@@ -173,8 +181,7 @@ private:
             : typist_(typist), bindings_(bindings) {
             if (bindings_.empty())
                 return;
-            typist_.Bind(bindings_, Binding::Set);
-            typist_.connection_.Check("Binding a key code");
+            request_ = typist_.Bind(bindings_);
             std::this_thread::sleep_for(kMappingSettle);
         }
         ~SpareBindings() {
@@ -182,7 +189,7 @@ private:
                 return;
             XSync(typist_.display(), False);
             typist_.receiverPing_.WaitUntilKeysRead(typist_.stop_);
-            typist_.Bind(bindings_, Binding::Clear);
+            typist_.Send(bindings_, Binding::Clear, request_);
             XSync(typist_.display(), False);
         }
         SpareBindings(const SpareBindings&) = delete;
@@ -191,6 +198,8 @@ private:
     private:
         Typist& typist_;
         const std::vector<std::pair<KeySym, KeyCode>>& bindings_;
+        // Undone the way it was done.
+        KeymapRequest request_ = KeymapRequest::Core;
     };
 
     Display* display() const { return connection_.get(); }
@@ -200,18 +209,35 @@ private:
         return {first, first + symsPerCode_};
     }
 
-    enum class Binding { Set, Clear };
+    // XKB changes the spare codes in one request: each change of the keymap makes every client
+    // fetch it again and window managers grab all their keys anew. Where the server refuses it
+    // (XWayland's XKB refuses every change of key symbols) the core protocol binds them key by
+    // key, from then on. Throws when both are refused.
+    KeymapRequest Bind(const std::vector<std::pair<KeySym, KeyCode>>& bindings) {
+        if (xkb_ && !xkbRefused_) {
+            if (Send(bindings, Binding::Set, KeymapRequest::Xkb) &&
+                connection_.TakeServerError() == 0)
+                return KeymapRequest::Xkb;
+            xkbRefused_ = true;
+        }
+        Send(bindings, Binding::Set, KeymapRequest::Core);
+        connection_.Check("Binding a key code");
+        return KeymapRequest::Core;
+    }
 
-    // Each change of the keymap makes every client fetch it again and window managers grab all
-    // their keys anew, so the spare codes, scattered over the keymap, change in one request.
-    void Bind(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding) {
-        if (xkb_ && BindAtOnce(bindings, binding))
-            return;
+    // False when the XKB request could not even be made.
+    bool Send(const std::vector<std::pair<KeySym, KeyCode>>& bindings, Binding binding,
+              KeymapRequest request) {
+        if (request == KeymapRequest::Xkb)
+            return BindAtOnce(bindings, binding);
         for (const auto& [sym, code] : bindings) {
             std::vector<KeySym> syms(std::size_t(symsPerCode_),
                                      binding == Binding::Set ? sym : NoSymbol);
-            XChangeKeyboardMapping(display(), code, symsPerCode_, syms.data(), 1);
+            XChangeKeyboardMapping(
+                display(), refused_ == RefusedKeymapChanges::XkbAndCore ? kRefusedKeyCode : code,
+                symsPerCode_, syms.data(), 1);
         }
+        return true;
     }
 
     // The keys between the spare codes go along unchanged, as the server has them now.
@@ -237,6 +263,8 @@ private:
         changes.changed |= XkbKeySymsMask;
         changes.first_key_sym = first;
         changes.num_key_syms = last - first + 1;
+        if (refused_ != RefusedKeymapChanges::Nothing)
+            keyboard->device_spec = kRefusedKeyboard;
         return XkbChangeMap(display(), keyboard.get(), &changes);
     }
 
@@ -334,6 +362,8 @@ private:
     int symsPerCode_ = 0;
     std::vector<KeySym> mapping_;
     bool xkb_ = false;
+    bool xkbRefused_ = false;
+    RefusedKeymapChanges refused_;
     int group_ = 0;
     bool capsLocked_ = false;
     std::stop_token stop_;
@@ -351,13 +381,13 @@ private:
 } // namespace
 
 void TypeStrokes(const Connection& connection, const std::vector<core::KeyStroke>& strokes,
-                 std::stop_token stop) {
+                 std::stop_token stop, RefusedKeymapChanges refused) {
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(connection.get(), &event, &error, &major, &minor))
         FailInvalidCall("The X display cannot take typed keys (no XTEST)");
     if (strokes.empty())
         return;
-    Typist typist(connection);
+    Typist typist(connection, refused);
     typist.Type(strokes, stop);
 }
 

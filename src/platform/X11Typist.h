@@ -8,12 +8,20 @@
 
 namespace platform {
 
+// Which changes of the keymap the server is to refuse. Only tests ask for any: the requests are
+// then made so that the server must refuse them, as XWayland's XKB refuses every change of key
+// symbols. (Nothing, for Xlib's None macro.)
+enum class RefusedKeymapChanges { Nothing, Xkb, XkbAndCore };
+
 // Types the strokes into the window that has the focus, through XTest. Characters missing from
-// the keymap go on spare key codes bound for the while, and those are taken back only once the
-// receiving client has read the keys (ReceiverPing); a locked Caps Lock is released around the
-// typing so that it cannot invert letters. A stop requested meanwhile ends the typing after the
-// current batch of spare bindings with error 5; the keymap is always put back.
+// the keymap go on spare key codes bound for the while (through XKB, else through the core
+// protocol), and those are taken back only once the receiving client has read the keys
+// (ReceiverPing); a locked Caps Lock is released around the typing so that it cannot invert
+// letters. A stop requested meanwhile ends the typing after the current batch of spare bindings
+// with error 5; the keymap is always put back. When the server refuses both ways of binding,
+// nothing is typed and the reason is error 5's.
 void TypeStrokes(const Connection& connection, const std::vector<core::KeyStroke>& strokes,
-                 std::stop_token stop = {});
+                 std::stop_token stop = {},
+                 RefusedKeymapChanges refused = RefusedKeymapChanges::Nothing);
 
 } // namespace platform

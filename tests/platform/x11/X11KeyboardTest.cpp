@@ -15,6 +15,7 @@
 
 // Xlib's macros (None, Bool, Status...) would break the headers above.
 #include "X11Connection.h"
+#include "X11Typist.h"
 #include "X11Windows.h"
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -147,6 +148,17 @@ public:
     void SetCapsLock(bool locked) const {
         XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
         XSync(display_, False);
+    }
+
+    // The keysyms of every key code, as the core protocol tells them.
+    std::vector<KeySym> KeyboardMapping() const {
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes(display_, &minCode, &maxCode);
+        KeySym* syms =
+            XGetKeyboardMapping(display_, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        std::vector<KeySym> copy(syms, syms + (maxCode - minCode + 1) * perCode);
+        XFree(syms);
+        return copy;
     }
 
 private:
@@ -631,18 +643,46 @@ TEST_F(X11KeyboardTest, AMalformedSequenceTypesNothing) {
 TEST_F(X11KeyboardTest, TheSpareKeyCodesAreFreeAgainAfterTyping) {
     Receiver receiver(display_, "Quibex Keymap Receiver", 40, 260);
     keyboard_.ActivateWindow("Quibex Keymap Receiver");
-    int minCode = 0, maxCode = 0, perCode = 0;
-    XDisplayKeycodes(display_.get(), &minCode, &maxCode);
-    auto mapping = [&] {
-        KeySym* syms =
-            XGetKeyboardMapping(display_.get(), KeyCode(minCode), maxCode - minCode + 1, &perCode);
-        std::vector<KeySym> copy(syms, syms + (maxCode - minCode + 1) * perCode);
-        XFree(syms);
-        return copy;
-    };
-    const std::vector<KeySym> before = mapping();
+    const std::vector<KeySym> before = display_.KeyboardMapping();
     EXPECT_EQ(TypedText(TypeInto(receiver, "é€ñ")), "é€ñ");
-    EXPECT_EQ(mapping(), before);
+    EXPECT_EQ(display_.KeyboardMapping(), before);
+}
+
+// XWayland's XKB refuses to bind a spare key code, its core protocol does not: the server here
+// is made to refuse the requests as that one does.
+TEST_F(X11KeyboardTest, WhereXkbRefusesToBindAKeyCodeTheCoreProtocolBindsItAndOnlyBothStopTyping) {
+    using platform::RefusedKeymapChanges;
+    struct Case {
+        const char* name;
+        RefusedKeymapChanges refused;
+        std::string typed;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"XKB refuses", RefusedKeymapChanges::Xkb, "aé€ñ", ""},
+        {"both refuse", RefusedKeymapChanges::XkbAndCore, "",
+         "Binding a key code failed: BadValue (integer parameter out of range for operation)"},
+    };
+    Receiver receiver(display_, "Quibex Refusing Server Receiver", 40, 260);
+    keyboard_.ActivateWindow("Quibex Refusing Server Receiver");
+    const std::vector<KeySym> before = display_.KeyboardMapping();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string failure;
+        try {
+            platform::ErrorTrap trap;
+            const platform::Connection connection("");
+            platform::TypeStrokes(connection, core::ParseSendKeys("aé€ñ"), {}, c.refused);
+        } catch (const core::Error& error) {
+            failure = error.description;
+        }
+        keyboard_.SendKeys(kSentinel);
+        const auto [events, sentinel] = receiver.EventsUntilSentinel();
+        EXPECT_TRUE(sentinel.has_value());
+        EXPECT_EQ(TypedText(events), c.typed);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(display_.KeyboardMapping(), before);
+    }
 }
 
 // The window stays busy until the sender is done or waits for it: the key codes bound for the
