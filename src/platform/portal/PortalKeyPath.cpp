@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "KWinWindows.h"
+#include "KeyStrokeRule.h"
 #include "KeyboardFailures.h"
 #include "PortalBus.h"
 #include "PortalKeysyms.h"
@@ -26,8 +27,8 @@ constexpr auto kKdeLayoutBound = 2s;
     throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
 }
 
-// The key the layout lacks as the sequence writes it: a modifier by its name, else the stroke's
-// own key ("ä", "{BREAK}").
+// The key the layout lacks as the sequence writes it: a modifier by its name, else the key the
+// stroke sends ("ä", "{BREAK}", "c" of "^C").
 std::string Named(const core::KeyStroke& stroke, std::uint32_t keysym) {
     switch (keysym) {
     case XKB_KEY_Shift_L:
@@ -37,8 +38,10 @@ std::string Named(const core::KeyStroke& stroke, std::uint32_t keysym) {
     case XKB_KEY_Alt_L:
         return "Alt";
     default:
-        return core::DescribeStroke({stroke.key, stroke.character, 0});
+        break;
     }
+    const core::StrokeToSend sent = core::StrokeToSendFor(stroke);
+    return core::DescribeStroke({sent.key, sent.codePoint, 0});
 }
 
 // The layout KWin has in use; none when its keyboard service does not answer.

@@ -422,6 +422,8 @@ void PortalKeyPathTest::keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped_data()
         << "y";
     QTest::newRow("KDE, KWin says the first is in use") << kde << "us,de" << -1 << 0 << "ay"
                                                         << "";
+    QTest::newRow("Ctrl with a letter names the key it sends") << gnome << "ru" << 0 << -1 << "^C"
+                                                               << "c";
     QTest::newRow("Break is Ctrl with Pause, a level no Shift reaches")
         << gnome << "us" << 0 << -1 << "a{BREAK}"
         << "{BREAK}";
