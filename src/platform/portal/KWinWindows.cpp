@@ -55,6 +55,14 @@ QString AsciiJson(const QJsonObject& object) {
     return ascii;
 }
 
+// The script reports again once KWin says the window became active (an XWayland window does a
+// moment after the request); true when that report came within the bound.
+bool LateActivation(MessageInbox& inbox, const MessageInbox::Match& ofThisRun,
+                    std::chrono::milliseconds bound, std::stop_token stop) {
+    const auto again = inbox.Take(ofThisRun, std::chrono::steady_clock::now() + bound, stop);
+    return again && again->arguments().value(2).toBool();
+}
+
 QDBusMessage Scripting(const QString& method) {
     return QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"), kScripting, method);
 }
@@ -139,13 +147,13 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     if (started.type() != QDBusMessage::ReplyMessage)
         Fail("KWin did not run the window script");
 
-    const auto report = bus_.inbox().Take(
-        [&](const QDBusMessage& message) {
-            return message.type() == QDBusMessage::MethodCallMessage &&
-                   message.member() == QLatin1String("Report") &&
-                   message.arguments().value(0).toString() == run;
-        },
-        std::chrono::steady_clock::now() + reportBound_, stop);
+    const auto ofThisRun = [&](const QDBusMessage& message) {
+        return message.type() == QDBusMessage::MethodCallMessage &&
+               message.member() == QLatin1String("Report") &&
+               message.arguments().value(0).toString() == run;
+    };
+    const auto report =
+        bus_.inbox().Take(ofThisRun, std::chrono::steady_clock::now() + reportBound_, stop);
     if (!report)
         Fail("KWin's window script did not answer");
     const QString match = report->arguments().value(1).toString();
@@ -154,6 +162,9 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
                     : match == QLatin1String("begins-with") ? core::TitleMatch::BeginsWith
                                                             : core::TitleMatch::None;
     outcome.activated = report->arguments().value(2).toBool();
+    if (activate == Activate::Yes && outcome.match != core::TitleMatch::None &&
+        !outcome.activated)
+        outcome.activated = LateActivation(bus_.inbox(), ofThisRun, reportBound_, stop);
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 // Run by KWin for Quibex: finds the window that Quibex's title rule picks (an exact caption
 // first, then one that begins with the title; among equals the topmost), activates it when
-// asked, and reports back over D-Bus. `quibexRequest` is defined before this text, as data:
+// asked, and reports back over D-Bus, once more when the window becomes active only later.
+// `quibexRequest` is defined before this text, as data:
 // { title, activate, service, path, interface, run }.
 (function (request) {
     // Plasma 6 names windows "windows", Plasma 5 "clients".
@@ -31,14 +32,32 @@
     }
     var match = names[level];
 
-    var activated = false;
-    if (request.activate && found !== null) {
-        if (plasma6)
-            workspace.activeWindow = found;
-        else
-            workspace.activeClient = found;
-        activated = active() === found;
+    function report(activated) {
+        callDBus(request.service, request.path, request.interface, "Report", request.run, match,
+                 activated);
     }
-    callDBus(request.service, request.path, request.interface, "Report", request.run, match,
-             activated);
+    if (request.activate && found !== null)
+        activateAndReport(found, report);
+    else
+        report(false);
+
+    // KWin makes a window of XWayland active only once the X server has answered, a moment
+    // after it was asked: one not active at once is reported again when KWin says it became so.
+    function activateAndReport(window, report) {
+        if (plasma6)
+            workspace.activeWindow = window;
+        else
+            workspace.activeClient = window;
+        report(active() === window);
+        if (active() === window)
+            return;
+        var activated = plasma6 ? workspace.windowActivated : workspace.clientActivated;
+        function onActivated(which) {
+            if (which !== window)
+                return;
+            activated.disconnect(onActivated);
+            report(true);
+        }
+        activated.connect(onActivated);
+    }
 })(quibexRequest);

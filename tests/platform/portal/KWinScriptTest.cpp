@@ -2,7 +2,8 @@
 // Plasma APIs (Plasma 5: clientList and activeClient, Plasma 6: windowList and activeWindow;
 // in both each window's stackingOrder, the only stacking that Plasma 5 shows a script):
 // every case of the core's title rule must give the same answer from the script's own copy of
-// the rule, and titles built to break out of the data must stay data.
+// the rule; a window that KWin makes active only a moment after the request, as it does an
+// XWayland window, is reported again; and titles built to break out of the data stay data.
 #include "KWinWindows.h"
 #include "TitleRuleCases.h"
 
@@ -15,6 +16,8 @@ class KWinScriptTest : public QObject {
 private slots:
     void appliesTheTitleRule_data();
     void appliesTheTitleRule();
+    void reportsALateActivation_data();
+    void reportsALateActivation();
     void titleStaysData_data();
     void titleStaysData();
 };
@@ -27,12 +30,15 @@ const QString kRun = QStringLiteral("quibex-run-1");
 // The order of the workspace's window list, which as in KWin says nothing of the stacking: a
 // script that took either order for it fails one of them.
 enum class ListOrder { BottomFirst, TopFirst };
+enum class Activation { AtOnce, Later };
 
 // Sets up the fake workspace of one Plasma version, with windows of these captions stacked
 // bottom to top, as each window's stackingOrder tells (a caption starting with "dialog:" is a
 // dialog, one starting with "dock:" neither a normal window nor a dialog), and a callDBus that
-// keeps what it is given.
-void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions, ListOrder order) {
+// keeps what it is given. A window asked to become active is active at once, or, Later, only
+// when the test calls kwinActivates(index), which tells the workspace's signal.
+void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions, ListOrder order,
+                    Activation activation = Activation::AtOnce) {
     QJSValue windows = engine.newArray(uint(captions.size()));
     for (int i = 0; i < captions.size(); ++i) {
         QJSValue window = engine.newObject();
@@ -54,19 +60,30 @@ void SetUpWorkspace(QJSEngine& engine, int plasma, const QStringList& captions, 
             "var evilRan = false;"
             "function evil() { evilRan = true; }"
             "function callDBus() { reports.push(Array.prototype.slice.call(arguments)); }"
-            "var workspace = %1;")
-            .arg(plasma == 6
-                     ? QStringLiteral("{ activeWindow: null,"
-                                      "  windowList: function () { return fakeWindows; } }")
-                     : QStringLiteral("{ activeClient: null,"
-                                      "  clientList: function () { return fakeWindows; } }")));
+            "var late = %1;"
+            "var active = null;"
+            "var handlers = [];"
+            "var activatedSignal = {"
+            "  connect: function (f) { handlers.push(f); },"
+            "  disconnect: function (f) {"
+            "    handlers = handlers.filter(function (g) { return g !== f; }); } };"
+            "function kwinActivates(index) {"
+            "  active = fakeWindows[index];"
+            "  handlers.slice().forEach(function (f) { f(active); }); }"
+            "var workspace = { %2: function () { return fakeWindows; }, %3: activatedSignal };"
+            "Object.defineProperty(workspace, '%4', {"
+            "  get: function () { return active; },"
+            "  set: function (w) { if (!late) active = w; } });")
+            .arg(activation == Activation::Later ? QStringLiteral("true") : QStringLiteral("false"),
+                 plasma == 6 ? QStringLiteral("windowList") : QStringLiteral("clientList"),
+                 plasma == 6 ? QStringLiteral("windowActivated")
+                             : QStringLiteral("clientActivated"),
+                 plasma == 6 ? QStringLiteral("activeWindow") : QStringLiteral("activeClient")));
     QVERIFY2(!setUp.isError(), qPrintable(setUp.toString()));
 }
 
 int ActiveIndex(QJSEngine& engine) {
-    const QJSValue active = engine.evaluate(QStringLiteral(
-        "var a = workspace.activeWindow || workspace.activeClient; a ? a.index : -1"));
-    return active.toInt();
+    return engine.evaluate(QStringLiteral("active ? active.index : -1")).toInt();
 }
 
 QString MatchName(core::TitleMatch match) {
@@ -156,6 +173,49 @@ void KWinScriptTest::appliesTheTitleRule() {
                     qPrintable(context + ": window " + QByteArray::number(ActiveIndex(engine))));
                 QVERIFY2(report.property(6).toBool() == (expected >= 0), context.constData());
             }
+        }
+    }
+}
+
+void KWinScriptTest::reportsALateActivation_data() {
+    QTest::addColumn<bool>("activate");
+    QTest::addColumn<QList<int>>("kwinActivates"); // the windows KWin makes active afterwards
+    QTest::addColumn<QList<bool>>("reports");      // what each report says of the activation
+
+    QTest::newRow("activated later") << true << QList<int>{0} << QList<bool>{false, true};
+    QTest::newRow("never activated") << true << QList<int>{} << QList<bool>{false};
+    QTest::newRow("another window only") << true << QList<int>{1} << QList<bool>{false};
+    QTest::newRow("another window first") << true << QList<int>{1, 0} << QList<bool>{false, true};
+    QTest::newRow("reported once") << true << QList<int>{0, 1, 0} << QList<bool>{false, true};
+    QTest::newRow("only finding") << false << QList<int>{0} << QList<bool>{false};
+}
+
+void KWinScriptTest::reportsALateActivation() {
+    QFETCH(bool, activate);
+    QFETCH(QList<int>, kwinActivates);
+    QFETCH(QList<bool>, reports);
+
+    for (const int plasma : {5, 6}) {
+        const QByteArray context = "Plasma " + QByteArray::number(plasma);
+        QJSEngine engine;
+        SetUpWorkspace(engine, plasma, {QStringLiteral("Target"), QStringLiteral("Other")},
+                       ListOrder::BottomFirst, Activation::Later);
+        const QJSValue result =
+            engine.evaluate(platform::portal::KWinScriptFor("Target", activate, kService, kRun));
+        QVERIFY2(!result.isError(), qPrintable(context + ": " + result.toString()));
+        for (const int index : kwinActivates) {
+            const QJSValue told = engine.evaluate(QStringLiteral("kwinActivates(%1)").arg(index));
+            QVERIFY2(!told.isError(), qPrintable(context + ": " + told.toString()));
+        }
+
+        const QJSValue reported = engine.globalObject().property(QStringLiteral("reports"));
+        QVERIFY2(reported.property(QStringLiteral("length")).toInt() == reports.size(),
+                 context.constData());
+        for (int i = 0; i < reports.size(); ++i) {
+            const QJSValue report = reported.property(quint32(i));
+            QVERIFY2(report.property(4).toString() == kRun, context.constData());
+            QVERIFY2(report.property(5).toString() == QLatin1String("exact"), context.constData());
+            QVERIFY2(report.property(6).toBool() == reports[i], context.constData());
         }
     }
 }

@@ -1,6 +1,8 @@
 // Windows by title through KWin's scripting interface, against a stand-in KWin on a private
 // session bus (the test runs under dbus-run-session): it loads the script file it is given,
-// runs it under QJSEngine with a fake workspace, and carries its callDBus onto the bus.
+// runs it under QJSEngine with a fake workspace, and carries its callDBus onto the bus. Its
+// workspace makes a window active at once, or, as KWin does an XWayland window, a moment later,
+// or never.
 #include "KWinWindows.h"
 #include "Error.h"
 #include "PortalBus.h"
@@ -43,9 +45,11 @@ class StandInKWin final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
 public:
     enum class Paths { Plasma6, EarlyPlasma5 };
+    enum class Activation { AtOnce, Later, Never };
 
     int plasma = 6;
     Paths paths = Paths::Plasma6;
+    Activation activation = Activation::AtOnce;
     bool reports = true;
     QStringList captions;
     QStringList calls;
@@ -114,16 +118,31 @@ void StandInKWin::Run(int id) {
                                       engine.newQObject(new Bridge(connection_)));
     engine.evaluate(QStringLiteral(
         "function callDBus() { bridge.call(Array.prototype.slice.call(arguments)); }"));
-    engine.evaluate(plasma == 6
-                        ? QStringLiteral("var workspace = { activeWindow: null,"
-                                         "  windowList: function () { return fakeWindows; } };")
-                        : QStringLiteral("var workspace = { activeClient: null,"
-                                         "  clientList: function () { return fakeWindows; } };"));
+    engine.evaluate(
+        QStringLiteral(
+            "var atOnce = %1;"
+            "var active = null;"
+            "var asked = null;"
+            "var handlers = [];"
+            "var workspace = { %2: function () { return fakeWindows; },"
+            "  %3: { connect: function (f) { handlers.push(f); }, disconnect: function () {} } };"
+            "Object.defineProperty(workspace, '%4', {"
+            "  get: function () { return active; },"
+            "  set: function (w) { asked = w; if (atOnce) active = w; } });"
+            "function activateAsked() {"
+            "  active = asked;"
+            "  handlers.slice().forEach(function (f) { f(active); }); }")
+            .arg(
+                activation == Activation::AtOnce ? QStringLiteral("true") : QStringLiteral("false"),
+                plasma == 6 ? QStringLiteral("windowList") : QStringLiteral("clientList"),
+                plasma == 6 ? QStringLiteral("windowActivated") : QStringLiteral("clientActivated"),
+                plasma == 6 ? QStringLiteral("activeWindow") : QStringLiteral("activeClient")));
     const QJSValue result = engine.evaluate(QString::fromUtf8(file.readAll()), file.fileName());
     if (result.isError())
         qWarning("the script failed: %s", qPrintable(result.toString()));
-    const QJSValue active =
-        engine.evaluate(QStringLiteral("workspace.activeWindow || workspace.activeClient"));
+    if (activation == Activation::Later)
+        engine.evaluate(QStringLiteral("if (asked) activateAsked();"));
+    const QJSValue active = engine.evaluate(QStringLiteral("active"));
     activated =
         active.isObject() ? active.property(QStringLiteral("caption")).toString() : QString();
 }
@@ -137,6 +156,8 @@ private slots:
     void initTestCase();
     void findsAndActivatesThroughKWin_data();
     void findsAndActivatesThroughKWin();
+    void aWindowActiveOnlyLater_data();
+    void aWindowActiveOnlyLater();
     void aScriptThatNeverReportsGivesUp();
     void noKWinOnTheBus();
 
@@ -202,6 +223,7 @@ void KWinWindowsTest::findsAndActivatesThroughKWin() {
     QVERIFY(connection_->registerService(QStringLiteral("org.kde.KWin")));
     kwin_->plasma = plasma;
     kwin_->paths = earlyPaths ? StandInKWin::Paths::EarlyPlasma5 : StandInKWin::Paths::Plasma6;
+    kwin_->activation = StandInKWin::Activation::AtOnce;
     kwin_->reports = true;
     kwin_->captions = {QStringLiteral("Editor - notes"), QStringLiteral("Editor"),
                        QStringLiteral("Terminal \"1\"")};
@@ -226,6 +248,42 @@ void KWinWindowsTest::findsAndActivatesThroughKWin() {
     QCOMPARE(kwin_->calls[1], QStringLiteral("run"));
     QCOMPARE(kwin_->calls[2], QStringLiteral("unloadScript ") + kwin_->calls[0].mid(11));
     QVERIFY(!QFile::exists(kwin_->files.rbegin()->second));
+}
+
+void KWinWindowsTest::aWindowActiveOnlyLater_data() {
+    QTest::addColumn<int>("plasma");
+    QTest::addColumn<bool>("later"); // KWin makes it active a moment later, else never
+    QTest::addColumn<bool>("activated");
+
+    QTest::newRow("Plasma 5, later") << 5 << true << true;
+    QTest::newRow("Plasma 6, later") << 6 << true << true;
+    QTest::newRow("Plasma 5, never") << 5 << false << false;
+    QTest::newRow("Plasma 6, never") << 6 << false << false;
+}
+
+void KWinWindowsTest::aWindowActiveOnlyLater() {
+    QFETCH(int, plasma);
+    QFETCH(bool, later);
+    QFETCH(bool, activated);
+    QVERIFY(connection_->registerService(QStringLiteral("org.kde.KWin")));
+    kwin_->plasma = plasma;
+    kwin_->paths = StandInKWin::Paths::Plasma6;
+    kwin_->activation = later ? StandInKWin::Activation::Later : StandInKWin::Activation::Never;
+    kwin_->reports = true;
+    kwin_->captions = {QStringLiteral("Editor"), QStringLiteral("XWayland Editor")};
+    kwin_->calls.clear();
+
+    platform::portal::PortalBus bus;
+    // Long enough for a report that comes, short for the one that never does.
+    KWinWindows windows(bus, later ? 30s : 300ms);
+    KWinWindows::Outcome outcome;
+    QCOMPARE(OnWorker([&](std::stop_token stop) {
+                 outcome = windows.Run("XWayland Editor", KWinWindows::Activate::Yes, stop);
+             }),
+             std::nullopt);
+    QCOMPARE(int(outcome.match), int(core::TitleMatch::Exact));
+    QCOMPARE(outcome.activated, activated);
+    QCOMPARE(kwin_->activated, activated ? QStringLiteral("XWayland Editor") : QString());
 }
 
 void KWinWindowsTest::aScriptThatNeverReportsGivesUp() {
