@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -35,6 +36,18 @@ private:
 
 constexpr int kSaveDelay_ms = 1000;
 
+// Why each unsuccessful entry's last run failed, one line each, as its tooltip tells it.
+void TraceFailureReasons(const core::TaskList& list, const core::FailureReasons& reasons) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const core::EntryId id = list.idAt(i);
+        const std::optional<core::TaskView> entry = list.find(id);
+        const std::string* reason = reasons.Find(id);
+        if (entry && reason && entry->status == core::kStatusUnsuccessful)
+            std::fprintf(stderr, "quibex-trace unsuccessful %.*s: %s\n", int(entry->name.size()),
+                         entry->name.data(), reason->c_str());
+    }
+}
+
 } // namespace
 
 Program::Program(Parts parts)
@@ -49,7 +62,8 @@ Program::Program(Parts parts)
     window_.runNow = [this] { scheduler_.RunNow(); };
     window_.undoDelete = [this] { scheduler_.UndoDelete(); };
     window_.closing = [this] { return Closing(); };
-    // With QUIBEX_TRACE set, stderr gets the moments of the window's paints.
+    // With QUIBEX_TRACE set, stderr gets the moments of the window's paints (and, at the close,
+    // why the unsuccessful runs failed).
     if (std::getenv("QUIBEX_TRACE"))
         new ui::PaintTrace(window_);
 }
@@ -130,6 +144,9 @@ void Program::CloseSequence() {
     scheduler_.Stop();
     // Keys still being typed end first, so that the status saved is their outcome.
     parts_.actions.FinishKeyboardJobs();
+    // With QUIBEX_TRACE set, stderr gets why the unsuccessful runs failed.
+    if (std::getenv("QUIBEX_TRACE"))
+        TraceFailureReasons(parts_.list, scheduler_.failureReasons());
     // A list that was never read from the file must not replace it.
     if (taskFileLoaded_) {
         BusyPointer busy;
