@@ -18,6 +18,8 @@ if [ "${1:-}" != "--run" ]; then
     desktop-file-utils appstream file time procps python3 lintian dpkg-dev
     clang libclang-rt-14-dev
     kwin-wayland gnome-shell xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-gnome
+    # The portal's KDE backend reaches KWin's input only on Qt 5's Wayland platform.
+    qtwayland5
     libglib2.0-bin gir1.2-atspi-2.0 at-spi2-core
   )
 fi
