@@ -95,6 +95,13 @@ EOF
   grep -a "^js: $tag " "$QUIBEX_KWIN_LOGS/kwin.log" | grep -v " end$" | sed "s/^js: $tag //"
 }
 is_active() { kwin_windows | grep -qxF "active $1"; }
+# make_active TITLE: KWin makes the window active, as a click would, through our own script.
+make_active() {
+  local said
+  said=$("$kwin_activate" "$1")
+  [ "$said" = "exact activated" ] || fail "KWin did not make $1 active: $said"
+  wait_until 30 is_active "$1" || fail "$1 never became active"
+}
 is_shown() { kwin_windows | grep -qE "^(active|-) $1\$"; }
 
 # The cases that type through the portal: without it (no Qt 5 Wayland platform for its KDE
@@ -146,7 +153,7 @@ by-title)
   } >"$install/quibex.task"
   start_receiver target "$title"
   start_receiver other "$other"
-  wait_until 30 is_active "$other" || fail "the other receiver never became active"
+  make_active "$other"
   start_quibex
   wait_until 60 ran Type
   wait_until 30 got_help target
@@ -157,16 +164,17 @@ by-title)
   ;;
 active-window)
   needs_portal
-  # Our own window takes the focus when it shows; the receiver that opens after it has it.
+  # Our own window takes the focus when it shows; then the receiver that opens after it is made
+  # active, as a person would click it.
   {
     entry 'Quibex (Version 1.0)' 1
-    delayed_entry 'Type' $'\x01''typed into the active one{HELP}' 40
+    delayed_entry 'Type' $'Active Window\x01''typed into the active one{HELP}' 40
   } >"$install/quibex.task"
   start_receiver other "$other"
   start_quibex
   wait_until 60 is_shown 'Quibex.*' || fail "the program's window never showed"
   start_receiver target "$title"
-  wait_until 30 is_active "$title" || fail "the receiver never became active"
+  make_active "$title"
   ran Type && fail "the task ran before the receiver had the focus; the test needs a longer delay"
   wait_until 90 ran Type
   wait_until 30 got_help target
@@ -263,10 +271,8 @@ own-window)
   start_receiver other "$other"
   start_quibex
   wait_until 60 is_shown "$quibex_title" || fail "the program's window never showed"
-  activated=$("$kwin_activate" "$quibex_title")
-  [ "$activated" = "exact activated" ] || fail "KWin did not make the program's window active: $activated"
+  make_active "$quibex_title"
   ran Type && fail "the task ran before the program's window was active; the test needs a longer delay"
-  is_active "$quibex_title" || fail "the program's window was no longer active before the task ran"
   ran_or_ended() { ran Type || ended "$quibex"; }
   wait_until 90 ran_or_ended
   ended "$quibex" && fail "the keys pressed the program's own Exit"
@@ -295,7 +301,7 @@ xwayland-title)
   } >"$install/quibex.task"
   start_receiver target "$title" x11
   start_receiver other "$other"
-  wait_until 30 is_active "$other" || fail "the other receiver never became active"
+  make_active "$other"
   start_quibex
   wait_until 60 ran Type
   wait_until 30 got_help target
