@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "PortalBus.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -86,6 +87,7 @@ QString KWinScriptFor(const std::string& title, bool activate, const QString& se
         {QStringLiteral("path"), QLatin1String(PortalBus::kReportPath)},
         {QStringLiteral("interface"), QLatin1String(PortalBus::kReportInterface)},
         {QStringLiteral("run"), run},
+        {QStringLiteral("ownPid"), QCoreApplication::applicationPid()},
     };
     return QStringLiteral("var quibexRequest = ") + AsciiJson(request) + QStringLiteral(";\n") +
            KWinScriptText();
@@ -162,8 +164,9 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
                     : match == QLatin1String("begins-with") ? core::TitleMatch::BeginsWith
                                                             : core::TitleMatch::None;
     outcome.activated = report->arguments().value(2).toBool();
+    outcome.own = report->arguments().value(3).toBool();
     if (activate == Activate::Yes && outcome.match != core::TitleMatch::None &&
-        !outcome.activated)
+        !outcome.activated && !outcome.own)
         outcome.activated = LateActivation(bus_.inbox(), ofThisRun, reportBound_, stop);
     return outcome;
 }

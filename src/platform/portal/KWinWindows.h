@@ -22,6 +22,8 @@ public:
     struct Outcome {
         core::TitleMatch match = core::TitleMatch::None;
         bool activated = false;
+        // The window found is one of Quibex's own; it was not activated.
+        bool own = false;
     };
     enum class Activate { No, Yes };
 

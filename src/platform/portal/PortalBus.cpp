@@ -80,7 +80,7 @@ void MessageInbox::Keep(const QDBusMessage& message) {
     arrived_.notify_all();
 }
 
-void MessageInbox::Report(const QString&, const QString&, bool, const QDBusMessage& message) {
+void MessageInbox::Report(const QString&, const QString&, bool, bool, const QDBusMessage& message) {
     Keep(message);
 }
 

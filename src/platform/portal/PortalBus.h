@@ -34,7 +34,7 @@ public:
 public slots:
     void Keep(const QDBusMessage& message);
     // Called by our KWin script through callDBus: the outcome of one of its runs.
-    Q_SCRIPTABLE void Report(const QString& run, const QString& match, bool activated,
+    Q_SCRIPTABLE void Report(const QString& run, const QString& match, bool activated, bool own,
                              const QDBusMessage& message);
 
 private:

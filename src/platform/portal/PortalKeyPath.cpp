@@ -101,6 +101,8 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         const auto outcome = KWin().Run(*title, KWinWindows::Activate::Yes, stop);
         if (outcome.match == core::TitleMatch::None)
             Fail("no window titled \"" + *title + "\"");
+        if (outcome.own)
+            Fail(core::kOwnWindowReason);
         if (!outcome.activated)
             Fail("The window \"" + *title + "\" did not take the focus");
     }

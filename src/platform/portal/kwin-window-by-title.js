@@ -2,7 +2,7 @@
 // first, then one that begins with the title; among equals the topmost), activates it when
 // asked, and reports back over D-Bus, once more when the window becomes active only later.
 // `quibexRequest` is defined before this text, as data:
-// { title, activate, service, path, interface, run }.
+// { title, activate, service, path, interface, run, ownPid }.
 (function (request) {
     // Plasma 6 names windows "windows", Plasma 5 "clients".
     var plasma6 = typeof workspace.windowList === "function";
@@ -31,12 +31,14 @@
         }
     }
     var match = names[level];
+    // A window of Quibex itself is never activated for keys: they would press its own buttons.
+    var own = found !== null && found.pid === request.ownPid;
 
     function report(activated) {
         callDBus(request.service, request.path, request.interface, "Report", request.run, match,
-                 activated);
+                 activated, own);
     }
-    if (request.activate && found !== null)
+    if (request.activate && found !== null && !own)
         activateAndReport(found, report);
     else
         report(false);

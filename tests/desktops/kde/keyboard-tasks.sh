@@ -14,6 +14,7 @@
 #   off-layout        characters the session's layout has no key for: "Unsuccessful", nothing typed
 #   second-layout     a character only in the keymap's second layout, which KWin does not use
 #   own-window        "Active Window" while Quibex's own window is active: "Unsuccessful", no key
+#   own-title         by a title that Quibex's own window has: "Unsuccessful", not activated, no key
 #   xwayland-activate KWin makes an XWayland window active a moment after our script asks
 #   xwayland-title    by title into an XWayland window, Quibex itself without an X display
 #   x11-off-layout    over X11 on KWin's XWayland, characters the layout lacks (ä, €) get typed
@@ -276,6 +277,28 @@ own-window)
   ran_or_ended() { ran Type || ended "$quibex"; }
   wait_until 90 ran_or_ended
   ended "$quibex" && fail "the keys pressed the program's own Exit"
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  [ "$(reason_of Type)" = "$(reason_text kOwnWindowReason)" ] || fail "the reason is '$(reason_of Type)'"
+  [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  ;;
+own-title)
+  needs_portal
+  # KWin would find the main window by this title and activate it for the keys.
+  quibex_title='Quibex Task Scheduler 1.0'
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' 'Quibex Task Scheduler'$'\x01''%X{HELP}' 40
+  } >"$install/quibex.task"
+  start_receiver other "$other"
+  start_quibex
+  wait_until 60 is_shown "$quibex_title" || fail "the program's window never showed"
+  make_active "$other"
+  ran Type && fail "the task ran before the other window was active; the test needs a longer delay"
+  ran_or_ended() { ran Type || ended "$quibex"; }
+  wait_until 90 ran_or_ended
+  ended "$quibex" && fail "the keys pressed the program's own Exit"
+  is_active "$other" || fail "the other window lost the focus: $(kwin_windows)"
   stop_quibex
   [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
   [ "$(reason_of Type)" = "$(reason_text kOwnWindowReason)" ] || fail "the reason is '$(reason_of Type)'"

@@ -18,6 +18,8 @@ private slots:
     void appliesTheTitleRule();
     void reportsALateActivation_data();
     void reportsALateActivation();
+    void neverActivatesAWindowOfQuibexItself_data();
+    void neverActivatesAWindowOfQuibexItself();
     void titleStaysData_data();
     void titleStaysData();
 };
@@ -217,6 +219,40 @@ void KWinScriptTest::reportsALateActivation() {
             QVERIFY2(report.property(5).toString() == QLatin1String("exact"), context.constData());
             QVERIFY2(report.property(6).toBool() == reports[i], context.constData());
         }
+    }
+}
+
+void KWinScriptTest::neverActivatesAWindowOfQuibexItself_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("activated");
+    // Window 0 is this process's, as KWin tells a window's pid.
+    QTest::newRow("its own window, exact") << "Quibex Task Scheduler 1.0" << true << -1;
+    QTest::newRow("its own window, begins-with") << "Quibex Task" << true << -1;
+    QTest::newRow("another program's window") << "Quibex Notes" << false << 1;
+}
+
+void KWinScriptTest::neverActivatesAWindowOfQuibexItself() {
+    QFETCH(QString, title);
+    QFETCH(bool, own);
+    QFETCH(int, activated);
+    for (const int plasma : {5, 6}) {
+        const QByteArray context = "Plasma " + QByteArray::number(plasma);
+        QJSEngine engine;
+        SetUpWorkspace(engine, plasma,
+                       {QStringLiteral("Quibex Task Scheduler 1.0"), QStringLiteral("Quibex Notes")},
+                       ListOrder::BottomFirst);
+        engine.evaluate(QStringLiteral("fakeWindows[0].pid = %1; fakeWindows[1].pid = %2;")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QCoreApplication::applicationPid() + 1));
+        const QJSValue result =
+            engine.evaluate(platform::portal::KWinScriptFor(title.toStdString(), true, kService, kRun));
+        QVERIFY2(!result.isError(), qPrintable(context + ": " + result.toString()));
+        const QJSValue report =
+            engine.globalObject().property(QStringLiteral("reports")).property(0);
+        QVERIFY2(report.property(7).toBool() == own, context.constData());
+        QVERIFY2(report.property(6).toBool() == (activated >= 0), context.constData());
+        QVERIFY2(ActiveIndex(engine) == activated, context.constData());
     }
 }
 
