@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Runs a command in a headless GNOME Shell session of its own (Wayland only, a 1280x900 virtual
+# monitor), with the real desktop portal and its GNOME backend, as an ordinary user: as root the
+# session and the command run as nobody. The session has a private 0700 runtime folder, a private
+# session bus (dbus-run-session) and a private system bus of its own config, which gnome-shell
+# needs. What that user must read is copied into a folder it can read, as with-sway.sh does:
+# every argument that names a file, this support folder (its copy's path is in
+# QUIBEX_TEST_SUPPORT, with gnome-consent.py, which answers the desktop's question) and the leak
+# suppressions LSAN_OPTIONS names. The logs of the shell, the portal and the bus are in
+# $QUIBEX_GNOME_LOGS while the command runs; with QUIBEX_GNOME_KEEP_LOGS=DIR they are copied there
+# at the end. Exits 77 (skipped) when GNOME Shell or the portal is missing, but fails under CI=true.
+# Usage: with-gnome.sh cmd args...
+set -u
+. "$(dirname "$0")/wait-until.sh"
+
+portal=/usr/libexec/xdg-desktop-portal
+portal_gnome=/usr/libexec/xdg-desktop-portal-gnome
+
+# Inside the session bus, as the user: the shell, the portal, then the command.
+if [ "${1:-}" = "--inside" ]; then
+  stage=$2
+  shift 2
+  logs="$stage/logs"
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
+  # Nothing that moves or lands on its own: windows in the middle (the consent program finds
+  # the question there), no animations, no hot corner, no blanking in a long test.
+  gsettings set org.gnome.mutter center-new-windows true
+  gsettings set org.gnome.desktop.interface enable-animations false
+  gsettings set org.gnome.desktop.interface enable-hot-corners false
+  gsettings set org.gnome.desktop.session idle-delay 0
+  gsettings set org.gnome.desktop.screensaver lock-enabled false
+  gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+  gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x900 >"$logs/shell.log" 2>&1 3>&- &
+  shell=$!
+  pids=("$shell")
+  trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
+  shell_call() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+      -m org.freedesktop.DBus.Properties."$1" org.gnome.Shell "${@:2}" 2>/dev/null
+  }
+  # The shell starts in its overview, which is left so that windows take the keys; a request
+  # before its start-up has completed (it logs the moment) is undone by it.
+  started_or_end() { grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell"; }
+  wait_until 60 started_or_end
+  if ended "$shell" || ! [ -S "$XDG_RUNTIME_DIR/wayland-0" ]; then
+    echo "with-gnome: gnome-shell did not start:" >&2
+    tail -30 "$logs/shell.log" >&2
+    exit 1
+  fi
+  overview_is() { shell_call Get OverviewActive | grep -q "<$1>"; }
+  overview_left() {
+    overview_is false && return 0
+    shell_call Set OverviewActive '<false>' >/dev/null
+    return 1
+  }
+  if ! wait_until 30 overview_left; then
+    echo "with-gnome: the shell stayed in its overview" >&2
+    exit 1
+  fi
+  export WAYLAND_DISPLAY=wayland-0
+  # A portal the bus starts again (after the test ended one) gets the session's variables too.
+  dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+    XDG_SESSION_DESKTOP DBUS_SYSTEM_BUS_ADDRESS
+  "$portal_gnome" --verbose >"$logs/portal-gnome.log" 2>&1 3>&- &
+  pids+=($!)
+  "$portal" --verbose >"$logs/portal.log" 2>&1 3>&- &
+  pids+=($!)
+  name_owned() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+  }
+  portal_up() { name_owned org.freedesktop.portal.Desktop && name_owned org.freedesktop.impl.portal.desktop.gnome; }
+  if ! wait_until 30 portal_up; then
+    echo "with-gnome: the desktop portal did not start:" >&2
+    tail -20 "$logs/portal.log" "$logs/portal-gnome.log" >&2
+    exit 1
+  fi
+  # Its errors to the caller's stderr (fd 3), apart from the bus's own talk.
+  "$@" 2>&3
+  exit $?
+fi
+
+missing=()
+for tool in gnome-shell dbus-daemon dbus-run-session gsettings gdbus python3; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+for tool in "$portal" "$portal_gnome"; do
+  [ -x "$tool" ] || missing+=("$tool")
+done
+PATH=/usr/bin:/bin python3 -c 'import dbus, gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  missing+=(python3-dbus/python3-gi/gir1.2-atspi-2.0)
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "with-gnome: missing ${missing[*]} (scripts/install-deps.sh installs them)" >&2
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+stage=$(mktemp -d)
+runtime=$(mktemp -d)
+chmod 755 "$stage"
+chmod 700 "$runtime"
+mkdir -p "$stage/files" "$stage/home" "$stage/logs"
+cp -r "$here" "$stage/support"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown 65534:65534 "$runtime" "$stage/home" "$stage/logs"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+system_bus=""
+cleanup() {
+  [ -n "$system_bus" ] && kill "$system_bus" 2>/dev/null
+  wait 2>/dev/null
+  if [ -n "${QUIBEX_GNOME_KEEP_LOGS:-}" ]; then
+    mkdir -p "$QUIBEX_GNOME_KEEP_LOGS" && cp "$stage"/logs/* "$QUIBEX_GNOME_KEEP_LOGS/"
+  fi
+  rm -rf "$stage" "$runtime"
+}
+trap cleanup EXIT
+
+args=()
+n=0
+for arg in "$@"; do
+  if [ -f "$arg" ]; then
+    n=$((n + 1))
+    mkdir -p "$stage/files/$n"
+    cp -p "$arg" "$stage/files/$n/"
+    arg="$stage/files/$n/$(basename "$arg")"
+  fi
+  args+=("$arg")
+done
+lsan=${LSAN_OPTIONS:-}
+if [[ $lsan =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+  cp "${BASH_REMATCH[1]}" "$stage/lsan.supp"
+  lsan=${lsan/${BASH_REMATCH[1]}/$stage/lsan.supp}
+fi
+chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
+
+# The system bus: anyone may own and call anything, it is the session's alone.
+cat >"$stage/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$runtime/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+  </policy>
+</busconfig>
+EOF
+chmod 644 "$stage/system-bus.conf"
+
+# The session bus and what it starts write to its log, not to the command's output.
+cat >"$stage/session-bus" <<EOF
+#!/bin/sh
+exec dbus-daemon "\$@" >&2 3>&-
+EOF
+chmod 755 "$stage/session-bus"
+
+# The caller's folder may be one the user cannot enter (a build inside a private folder).
+cd "$stage/home" || exit 1
+user_env=(env -i PATH=/usr/bin:/bin HOME="$stage/home" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8)
+"${as_user[@]}" "${user_env[@]}" dbus-daemon --config-file="$stage/system-bus.conf" --nofork \
+  >"$stage/logs/system-bus.log" 2>&1 &
+system_bus=$!
+system_socket_or_end() { [ -S "$runtime/system_bus_socket" ] || ended "$system_bus"; }
+wait_until 30 system_socket_or_end
+if [ ! -S "$runtime/system_bus_socket" ]; then
+  echo "with-gnome: the system bus did not start:" >&2
+  cat "$stage/logs/system-bus.log" >&2
+  exit 1
+fi
+
+"${as_user[@]}" "${user_env[@]}" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus_socket" \
+  QUIBEX_TEST_SUPPORT="$stage/support" QUIBEX_GNOME_LOGS="$stage/logs" LSAN_OPTIONS="$lsan" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+  dbus-run-session --dbus-daemon="$stage/session-bus" -- \
+  bash "$stage/support/with-gnome.sh" --inside "$stage" "${args[@]}" \
+  3>&2 2>>"$stage/logs/bus.log"
+status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+  echo "--- the session said:" >&2
+  tail -20 "$stage/logs/bus.log" >&2
+  echo "--- gnome-shell said:" >&2
+  tail -20 "$stage/logs/shell.log" >&2
+fi
+exit "$status"
