@@ -60,8 +60,10 @@ std::optional<xkb_layout_index_t> KdeLayoutInUse(PortalBus& bus) {
 
 } // namespace
 
-PortalKeyPath::PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap)
-    : desktop_(desktop), bounds_(bounds), keymap_(std::move(keymap)) {}
+PortalKeyPath::PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap,
+                             RemoteDesktopSession::SeatKeyboardSource seatKeyboard)
+    : desktop_(desktop), bounds_(bounds), keymap_(std::move(keymap)),
+      seatKeyboard_(std::move(seatKeyboard)) {}
 
 PortalKeyPath::~PortalKeyPath() = default;
 
@@ -79,7 +81,7 @@ KWinWindows& PortalKeyPath::KWin() {
 
 RemoteDesktopSession& PortalKeyPath::Session() {
     if (!session_)
-        session_ = std::make_unique<RemoteDesktopSession>(Bus(), bounds_.consent);
+        session_ = std::make_unique<RemoteDesktopSession>(Bus(), bounds_.consent, seatKeyboard_);
     return *session_;
 }
 
@@ -106,8 +108,8 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         if (!outcome.activated)
             Fail("The window \"" + *title + "\" did not take the focus");
     }
-    // As late as can be: GNOME run headless has no keyboard on its seat, and so no keymap to
-    // tell, until a session has sent its first key.
+    // After the session's start: GNOME run headless has no keyboard on its seat, and so no
+    // keymap to tell, until a new session has been primed.
     CheckLayout(strokes, stop);
     Session().Type(strokes, stop);
 }
@@ -159,7 +161,8 @@ std::unique_ptr<WaylandKeyPath> MakePortalKeyPath(PortalDesktop desktop) {
         desktop,
         portal::PortalKeyPath::Bounds{portal::RemoteDesktopSession::kConsentBound,
                                       portal::KWinWindows::kReportBound},
-        [](std::stop_token stop) { return ReadSessionKeymap(kSessionKeymapBound, stop); });
+        [](std::stop_token stop) { return ReadSessionKeymap(kSessionKeymapBound, stop); },
+        WatchSeatKeyboard);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RemoteDesktopSession.h"
 #include "SessionKeymap.h"
 #include "WaylandKeyPath.h"
 
@@ -12,14 +13,14 @@ namespace platform::portal {
 
 class KWinWindows;
 class PortalBus;
-class RemoteDesktopSession;
 
 // Keys into native Wayland windows of GNOME and KDE Plasma: typed through the desktop portal's
 // remote desktop session, a window found by title through KWin on KDE Plasma (no such thing on
 // GNOME). The active window cannot be confirmed: typing is whole when the session took every
 // stroke. The desktop drops a keysym its keyboard layout has no key for, so every sequence is
-// checked against the session's keymap before anything is typed. Nothing reaches the
-// bus before the first task that needs it.
+// checked against the session's keymap before anything is typed; a new session on a seat
+// without a keyboard is primed first, so that no key is lost. Nothing reaches the bus before the
+// first task that needs it.
 class PortalKeyPath final : public WaylandKeyPath {
 public:
     struct Bounds {
@@ -32,7 +33,8 @@ public:
     static constexpr const char* kNoTitleReason =
         "this desktop lets no program find a window by its title; use Active Window";
 
-    PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap = {});
+    PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap = {},
+                  RemoteDesktopSession::SeatKeyboardSource seatKeyboard = {});
     ~PortalKeyPath() override;
 
     core::TitleMatch FindTitle(const std::string& title, std::stop_token stop) override;
@@ -51,6 +53,7 @@ private:
     PortalDesktop desktop_;
     Bounds bounds_;
     KeymapSource keymap_;
+    RemoteDesktopSession::SeatKeyboardSource seatKeyboard_;
     // First: the session and KWin use it until they end.
     std::unique_ptr<PortalBus> bus_;
     std::unique_ptr<RemoteDesktopSession> session_;

@@ -9,6 +9,11 @@
 #include <QDBusVariant>
 #include <QRandomGenerator>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <condition_variable>
+#include <mutex>
+
 namespace platform::portal {
 
 namespace {
@@ -80,8 +85,9 @@ std::string NoAnswerReason(std::chrono::milliseconds bound) {
 
 } // namespace
 
-RemoteDesktopSession::RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound)
-    : bus_(bus), consentBound_(consentBound) {}
+RemoteDesktopSession::RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound,
+                                           SeatKeyboardSource seatKeyboard)
+    : bus_(bus), consentBound_(consentBound), seatKeyboard_(std::move(seatKeyboard)) {}
 
 void RemoteDesktopSession::Start(std::stop_token stop) {
     NoticeClosed();
@@ -228,12 +234,35 @@ void RemoteDesktopSession::Open(std::stop_token stop) {
             tokens_.Save(newToken.toStdString());
         else if (tokenSent)
             tokens_.Remove();
+        PrimeNewSession(stop);
     } catch (...) {
         if (tokenSent)
             tokens_.Remove();
         CloseSession();
         throw;
     }
+}
+
+void RemoteDesktopSession::PrimeNewSession(std::stop_token stop) {
+    if (!seatKeyboard_)
+        return;
+    const auto seat = seatKeyboard_(stop);
+    // The windows have their keyboards already, and the session's keys join them.
+    if (seat && seat->Present())
+        return;
+    // No shortcut is made of modifiers alone, and Shift inside a held Ctrl is no lone tap of
+    // either: input methods switch on a lone Shift, the desktop shows the pointer at a lone Ctrl.
+    for (const auto& [keysym, pressed] :
+         {std::pair{XKB_KEY_Control_L, true}, std::pair{XKB_KEY_Shift_L, true},
+          std::pair{XKB_KEY_Shift_L, false}, std::pair{XKB_KEY_Control_L, false}})
+        Notify(keysym, pressed);
+    if (seat)
+        seat->AwaitPresent(kKeyboardBound, stop);
+    // Each window asks for its keyboard when it hears of the new one; none tells us it has.
+    std::mutex mutex;
+    std::condition_variable_any settled;
+    std::unique_lock lock(mutex);
+    settled.wait_for(lock, stop, kKeyboardSettle, [] { return false; });
 }
 
 void RemoteDesktopSession::NoticeClosed() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RestoreTokenStore.h"
+#include "SeatKeyboard.h"
 #include "SendKeys.h"
 
 #include "Error.h"
@@ -10,6 +11,8 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -25,8 +28,16 @@ class RemoteDesktopSession {
 public:
     // How long the desktop's question may stay open before the task gives up.
     static constexpr std::chrono::milliseconds kConsentBound{120000};
+    // How long a desktop may take to show the keyboard a new session made, and how long its
+    // windows then get to take theirs.
+    static constexpr std::chrono::milliseconds kKeyboardBound{2000};
+    static constexpr std::chrono::milliseconds kKeyboardSettle{500};
+    // Where a new session learns whether the seat has a keyboard: WatchSeatKeyboard, or a test's
+    // own; it gives none when it cannot tell. Without a source no session is primed.
+    using SeatKeyboardSource = std::function<std::unique_ptr<SeatKeyboard>(std::stop_token)>;
 
-    RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound);
+    RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound,
+                         SeatKeyboardSource seatKeyboard = {});
 
     // Opens the session unless it is open, asking the desktop's question (or restoring an
     // earlier permission). A refusal, or a question left without an answer, holds until
@@ -43,6 +54,10 @@ private:
     };
 
     void Open(std::stop_token stop);
+    // A desktop whose seat has no keyboard loses the first keys of a new session, which makes
+    // one: the session first sends keys no window acts on, then waits until the windows can
+    // have theirs.
+    void PrimeNewSession(std::stop_token stop);
     // Calls a method that answers through a Request object, and waits, bounded, for the answer;
     // none when it did not come (the request is then closed).
     std::optional<Response> Ask(const QString& method, QVariantList arguments, QVariantMap options,
@@ -56,6 +71,7 @@ private:
 
     PortalBus& bus_;
     std::chrono::milliseconds consentBound_;
+    SeatKeyboardSource seatKeyboard_;
     RestoreTokenStore tokens_;
     std::optional<QDBusObjectPath> session_;
     std::optional<core::Error> refusal_;

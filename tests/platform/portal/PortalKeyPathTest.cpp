@@ -8,6 +8,7 @@
 #include "KeyboardFailures.h"
 #include "RestoreTokenStore.h"
 #include "SendKeys.h"
+#include "SeatKeyboard.h"
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,23 @@ PortalKeyPath::KeymapSource KeymapOf(QString layouts, std::optional<xkb_layout_i
     };
 }
 
+// What the seat shows of its keyboard when a session opens.
+enum class Seat { KeyboardAlready, KeyboardComes, NoKeyboardComes, CannotTell };
+
+class FakeSeatKeyboard final : public platform::SeatKeyboard {
+public:
+    FakeSeatKeyboard(Seat seat, int& awaited) : seat_(seat), awaited_(awaited) {}
+    bool Present() override { return seat_ == Seat::KeyboardAlready; }
+    bool AwaitPresent(std::chrono::milliseconds, std::stop_token) override {
+        ++awaited_;
+        return seat_ == Seat::KeyboardComes;
+    }
+
+private:
+    Seat seat_;
+    int& awaited_;
+};
+
 } // namespace
 
 class PortalKeyPathTest : public QObject {
@@ -93,6 +111,8 @@ private slots:
     void noPortalOnTheBus_data();
     void noPortalOnTheBus();
     void sessionClosedByTheDesktopIsOpenedAgain();
+    void newSessionOnASeatWithoutKeyboardIsPrimed_data();
+    void newSessionOnASeatWithoutKeyboardIsPrimed();
     void restoreTokenIsKeptPrivateAndUsedAtTheNextStart();
     void versionOneAsksWithoutToken();
     void failedRestoreRemovesTheToken();
@@ -278,6 +298,51 @@ void PortalKeyPathTest::sessionClosedByTheDesktopIsOpenedAgain() {
     QCOMPARE(typed[2][1].toString(), Calls(QStringLiteral("Start"))[1][1].toString());
 }
 
+void PortalKeyPathTest::newSessionOnASeatWithoutKeyboardIsPrimed_data() {
+    QTest::addColumn<Seat>("seat");
+    QTest::addColumn<bool>("primed");
+    QTest::addColumn<int>("awaited");
+    QTest::newRow("a keyboard already") << Seat::KeyboardAlready << false << 0;
+    QTest::newRow("the session's keyboard comes") << Seat::KeyboardComes << true << 2;
+    QTest::newRow("no keyboard comes") << Seat::NoKeyboardComes << true << 2;
+    QTest::newRow("no compositor tells") << Seat::CannotTell << true << 0;
+}
+
+void PortalKeyPathTest::newSessionOnASeatWithoutKeyboardIsPrimed() {
+    QFETCH(Seat, seat);
+    QFETCH(bool, primed);
+    QFETCH(int, awaited);
+    Configure(1, QStringLiteral("grant"));
+    int waits = 0;
+    PortalKeyPath path(PortalDesktop::Gnome, Bounds(), {},
+                       [&](std::stop_token) -> std::unique_ptr<platform::SeatKeyboard> {
+                           if (seat == Seat::CannotTell)
+                               return nullptr;
+                           return std::make_unique<FakeSeatKeyboard>(seat, waits);
+                       });
+    // Two sequences in one session, then one in the session that follows the desktop's close.
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+             std::nullopt);
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("b"), stop); }),
+             std::nullopt);
+    QCOMPARE(Control(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("c"), stop); }),
+             std::nullopt);
+
+    const QList<QPair<int, int>> prime = {{0xffe3, 1}, {0xffe1, 1}, {0xffe1, 0}, {0xffe3, 0}};
+    QList<QPair<int, int>> expected;
+    for (const int key : {'a', 'b', 'c'}) {
+        if (primed && key != 'b')
+            expected += prime;
+        expected += {{key, 1}, {key, 0}};
+    }
+    QList<QPair<int, int>> events;
+    for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
+        events.append({call[2].toInt(), call[3].toInt()});
+    QCOMPARE(events, expected);
+    QCOMPARE(waits, awaited);
+}
+
 void PortalKeyPathTest::restoreTokenIsKeptPrivateAndUsedAtTheNextStart() {
     Configure(2, QStringLiteral("grant"));
     const QString file = platform::SettingsStore().fileName();
@@ -389,7 +454,9 @@ void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
     QList<int> typed;
     for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
         typed.append(call[2].toInt());
-    QCOMPARE(typed, (QList<int>{'h', 'h', 'i', 'i'}));
+    // No compositor answers, so none tells whether the seat has a keyboard: the new session is
+    // primed with Shift inside a held Ctrl.
+    QCOMPARE(typed, (QList<int>{0xffe3, 0xffe1, 0xffe1, 0xffe3, 'h', 'h', 'i', 'i'}));
     QCOMPARE(messages.posted, std::vector<std::string>{});
 }
 
