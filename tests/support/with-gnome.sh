@@ -81,10 +81,11 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 missing=()
-for tool in gnome-shell dbus-daemon dbus-run-session gsettings gdbus python3; do
+for tool in gnome-shell dbus-daemon dbus-run-session dbus-send gsettings gdbus python3; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
-for tool in "$portal" "$portal_gnome"; do
+# The accessibility bus: how the answerer finds the question.
+for tool in "$portal" "$portal_gnome" /usr/libexec/at-spi-bus-launcher; do
   [ -x "$tool" ] || missing+=("$tool")
 done
 PATH=/usr/bin:/bin python3 -c 'import dbus, gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
