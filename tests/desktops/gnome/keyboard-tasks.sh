@@ -1,0 +1,333 @@
+#!/usr/bin/env bash
+# Keyboard tasks of the real program on the real GNOME desktop: the desktop portal asks whether
+# Quibex may type, gnome-consent.py answers as a person would, and the keys go to the active
+# window. Each case looks at what the key receivers logged, at what the desktop showed (its
+# question, the top bar's indicator) and at the entry's status and the reason the program gives
+# (its trace at the close).
+# Run under tests/support/with-gnome.sh. Each run is a freshly started gnome-shell, whose seat
+# has no keyboard until a remote desktop session makes one.
+# Usage: keyboard-tasks.sh CASE path/to/quibex path/to/x11_key_receiver path/to/KeyboardFailures.h
+#   active-window     "Active Window" typed whole after the accepted question, the first key too
+#   refusal           a refused question fails the tasks of its catch-up only; a later one asks again
+#   no-answer         a question left open is closed after the program's bound; Program tasks run meanwhile
+#   stop-sharing      a session ended from the top bar is asked for again, and typed whole
+#   portal-restart    the portal ended between two tasks: the second one opens it again, types once
+#   thirty-questions  30 starts of the program on a loaded machine, each a new session, lose no key
+#   off-layout        a character the layout has no key for: "Unsuccessful" naming it, nothing typed
+#   own-window        "Active Window" with Quibex's own window active: "Unsuccessful", nothing typed
+case_name=$1
+program=$2
+receiver=$3
+failures_header=$4
+. "${QUIBEX_TEST_SUPPORT:-$(dirname "$0")/../../support}/prologue.sh"
+support=$QUIBEX_TEST_SUPPORT
+unset QT_QPA_PLATFORM DISPLAY
+private_copy "$work" "$program"
+install="$work/install"
+export XDG_CONFIG_HOME="$work/config"
+printf '[Task]\nAskBeforeRun=N\nViewType=3\n' >"$work/config/Quibex/Quibex.ini"
+what="keyboard tasks on GNOME: $case_name"
+
+pids=()
+at_exit 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null'
+
+# start_receiver NAME TITLE: a native Wayland key receiver with that title; its keys go to
+# $work/NAME.keys, its pid is left in $receiver_pid. Waits until it has the focus: GNOME gives it
+# to a new window.
+start_receiver() {
+  local name=$1 title=$2
+  QUIBEX_RECEIVER_PLATFORM=wayland "$receiver" "$title" >"$work/$name.keys" 2>"$work/$name.err" &
+  receiver_pid=$!
+  pids+=("$receiver_pid")
+  if ! wait_until 60 has_focus "$name"; then
+    fail "the receiver '$title' never had the focus: $(cat "$work/$name.err")"
+    finish "$what"
+  fi
+}
+# Whether the receiver NAME has the focus: its last word of it. (Qt also takes the focus away
+# when the seat's keyboard goes, as it does with the last remote desktop session, while GNOME
+# keeps the window in front: only a window's first words tell.)
+has_focus() { [ "$(grep -E '^(activated|deactivated)$' "$work/$1.keys" | tail -1)" = activated ]; }
+lost_focus() { ! has_focus "$1"; }
+
+# The text of the key presses the receiver NAME logged, up to the Help key that ends a sequence.
+typed() {
+  local hex
+  hex=$(awk '$1 == "press" && $2 == "1000058" { exit } $1 == "press" && $4 != "-" { printf "%s", $4 }' "$work/$1.keys")
+  printf '%b' "$(printf '%s' "$hex" | sed 's/../\\x&/g')"
+}
+presses() { grep -c '^press ' "$work/$1.keys"; }
+helps() { grep -c '^press 1000058 ' "$work/$1.keys"; }
+got_help() { [ "$(helps "$1")" -ge "${2:-1}" ]; }
+
+field() { awk -v name="$1" -v at="$2" '{ sub(/\r$/, "") } $0 == name { n = NR } n && NR == n + at { print; exit }' "$install/quibex.task"; }
+status_of() { field "$1" 7; }
+# The moment SECONDS from now as the task file writes it.
+moment() { date -d "@$(($(date +%s) + $1))" '+%-m/%-d/%Y %-I:%M:%S %p'; }
+# A task of "Every 15 Minutes" that ran 15 minutes less SECONDS ago is due in SECONDS; its status
+# "Skipped" tells that it has not run since.
+delayed_entry() {
+  entry "$1" 'Every 15 Minutes' '' '12:00AM' "${4:-Keyboard}" "$2" "$(moment $(($3 - 900)))" 'Skipped'
+}
+ran() { local status; status=$(status_of "$1"); [ -n "$status" ] && [ "$status" != New ] && [ "$status" != Skipped ]; }
+
+# Why the entry NAME was unsuccessful, as the program traces it at its close.
+reason_of() { sed -n "s/^quibex-trace unsuccessful $1: //p" "$work/quibex.err" | tail -1; }
+expect_reason() {
+  [ "$(reason_of "$1")" = "$2" ] || fail "the task $1 failed with '$(reason_of "$1")', not '$2'"
+}
+# The text of a string constant of KeyboardFailures.h, its pieces joined.
+reason_text() {
+  sed -n "/$1/,/;$/p" "$failures_header" | grep -o '"[^"]*"' | tr -d '"\n'
+}
+
+start_quibex() {
+  QUIBEX_TRACE=1 "$install/quibex" 2>>"$work/quibex.err" &
+  quibex=$!
+  pids+=("$quibex")
+}
+stop_quibex() {
+  kill -TERM "$quibex"
+  wait_until 30 ended "$quibex" || fail "the program did not end at SIGTERM"
+}
+say_what_quibex_said() {
+  grep -v '^quibex-trace \(shown\|view\)' "$work/quibex.err" >"$work/said" 2>/dev/null
+  [ -s "$work/said" ] && echo "--- the program said:" >&2 && cat "$work/said" >&2
+}
+
+# consent HOW [ARGS...]: gnome-consent.py in the background, its words in $work/consent.out.
+consent() {
+  python3 "$support/gnome-consent.py" "$@" >>"$work/consent.out" 2>>"$work/consent.err" &
+  consent_pid=$!
+  pids+=("$consent_pid")
+}
+# The answerer's words, one line: "asked accepted ...".
+answers() { paste -sd' ' "$work/consent.out" 2>/dev/null; }
+said() { grep -qx "$1" "$work/consent.out" 2>/dev/null; }
+expect_answers() {
+  expect_end 90 "$consent_pid" "the consent answerer"
+  [ "$(answers)" = "$1" ] || fail "the desktop's questions went '$(answers)', not '$1': $(cat "$work/consent.err")"
+}
+indicator() { python3 "$support/gnome-consent.py" indicator 2>/dev/null; }
+indicator_is() { [ "$(indicator)" = "$1" ]; }
+
+# owner_pid NAME: the process that owns a bus name.
+owner_pid() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null |
+    awk '/uint32/ { print $2 }'
+}
+no_owner() { [ -z "$(owner_pid "$1")" ]; }
+
+# The program's window takes the focus when it shows, from the receiver "other" that has it;
+# the target receiver that opens after it has it then.
+start_quibex_then_target() {
+  start_receiver other 'Quibex GNOME Other'
+  other_pid=$receiver_pid
+  start_quibex
+  wait_until 60 lost_focus other || fail "the program's window never took the focus"
+  start_receiver target "$title"
+  target_pid=$receiver_pid
+}
+too_early() { ran "$1" && fail "the task $1 ran before $2; the test needs a longer delay"; }
+
+title='Quibex GNOME Receiver'
+fresh_text='typed whole into GNOME, its first key too: 1{+}2=3? {(}ok{)}'
+case "$case_name" in
+active-window)
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' $'Active Window\x01'"$fresh_text"'{HELP}' 20
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early Type "the receiver had the focus"
+  consent accept
+  wait_until 90 ran Type
+  wait_until 30 got_help target
+  expect_answers 'asked accepted'
+  indicator_is shown || fail "the top bar showed no remote desktop indicator while Quibex typed"
+  stop_quibex
+  [ "$(typed target)" = 'typed whole into GNOME, its first key too: 1+2=3? (ok)' ] ||
+    fail "the receiver read '$(typed target)'"
+  [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  [ "$(status_of Type)" = Successful ] || fail "the task is '$(status_of Type)'"
+  # The session ends with the program, and the indicator goes.
+  wait_until 30 indicator_is hidden || fail "the indicator stayed after the program ended"
+  ;;
+refusal)
+  # Two tasks of one catch-up share the refused question; one due later asks again.
+  {
+    entry 'Quibex (Version 1.0)' 3
+    delayed_entry 'First' $'Active Window\x01''refused{HELP}' 20
+    delayed_entry 'Second' $'Active Window\x01''refused too{HELP}' 20
+    delayed_entry 'Later' $'Active Window\x01''asked again{HELP}' 50
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early First "the receiver had the focus"
+  consent refuse
+  wait_until 90 ran Second
+  expect_end 60 "$consent_pid" "the consent answerer"
+  too_early Later "the first question was refused"
+  consent accept
+  wait_until 90 ran Later
+  wait_until 30 got_help target
+  expect_answers 'asked refused asked accepted'
+  stop_quibex
+  for task in First Second; do
+    [ "$(status_of $task)" = Unsuccessful ] || fail "the task $task is '$(status_of $task)'"
+    expect_reason $task 'the desktop refused to let Quibex type'
+  done
+  [ "$(status_of Later)" = Successful ] || fail "the task Later is '$(status_of Later)'"
+  [ "$(typed target)" = 'asked again' ] || fail "the receiver read '$(typed target)'"
+  ;;
+no-answer)
+  # The question stays open until the program gives up on it; a Program task runs meanwhile.
+  {
+    entry 'Quibex (Version 1.0)' 2
+    delayed_entry 'Type' $'Active Window\x01''never typed{HELP}' 20
+    delayed_entry 'Touch' "/usr/bin/touch $work/program-ran" 40 Program
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early Type "the receiver had the focus"
+  consent leave --wait 200
+  wait_until 60 said asked || fail "the desktop asked nothing"
+  wait_until 90 ran Touch
+  [ -e "$work/program-ran" ] || fail "the Program task did not run while the question was open"
+  said gone && fail "the question went before the Program task ran; the test needs a shorter delay"
+  wait_until 200 ran Type
+  expect_answers 'asked left gone'
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type "the desktop's question whether Quibex may type had no answer within 120 seconds"
+  [ "$(status_of Touch)" = Successful ] || fail "the Program task is '$(status_of Touch)'"
+  [ "$(presses target)" = 0 ] || fail "keys were typed: $(grep '^press' "$work/target.keys")"
+  ;;
+stop-sharing)
+  {
+    entry 'Quibex (Version 1.0)' 2
+    delayed_entry 'First' $'Active Window\x01''first session, {HELP}' 20
+    delayed_entry 'Second' $'Active Window\x01''second session{HELP}' 60
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early First "the receiver had the focus"
+  consent accept
+  wait_until 90 ran First
+  wait_until 30 got_help target
+  expect_end 60 "$consent_pid" "the consent answerer"
+  consent stop-sharing
+  expect_end 60 "$consent_pid" "the stop-sharing press"
+  wait_until 30 indicator_is hidden || fail "the indicator stayed after Stop Screen Sharing"
+  too_early Second "the session was stopped"
+  consent accept
+  wait_until 90 ran Second
+  wait_until 30 got_help target 2
+  expect_answers 'asked accepted stopped asked accepted'
+  stop_quibex
+  [ "$(typed target)" = 'first session, ' ] || fail "the first task typed '$(typed target)'"
+  second=$(awk '$1 == "press" && $2 == "1000058" { n++; next } n == 1 && $1 == "press" && $4 != "-" { printf "%s", $4 }' "$work/target.keys")
+  second=$(printf '%b' "$(printf '%s' "$second" | sed 's/../\\x&/g')")
+  [ "$second" = 'second session' ] || fail "the second task typed '$second'"
+  for task in First Second; do
+    [ "$(status_of $task)" = Successful ] || fail "the task $task is '$(status_of $task)'"
+  done
+  ;;
+portal-restart)
+  {
+    entry 'Quibex (Version 1.0)' 2
+    delayed_entry 'First' $'Active Window\x01''first{F1}' 20
+    delayed_entry 'Second' $'Active Window\x01''second{HELP}' 60
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early First "the receiver had the focus"
+  consent accept
+  wait_until 90 ran First
+  expect_end 60 "$consent_pid" "the consent answerer"
+  [ "$(status_of First)" = Successful ] || fail "the first task is '$(status_of First)'"
+  portal_pids=()
+  for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.gnome; do
+    portal_pids+=("$(owner_pid "$name")")
+  done
+  kill "${portal_pids[@]}"
+  wait_until 30 no_owner org.freedesktop.portal.Desktop || fail "the portal did not end"
+  too_early Second "the portal was ended"
+  consent accept
+  wait_until 90 ran Second
+  wait_until 30 got_help target
+  expect_answers 'asked accepted asked accepted'
+  stop_quibex
+  [ "$(typed target)" = 'firstsecond' ] || fail "the receiver read '$(typed target)'"
+  [ "$(status_of Second)" = Successful ] || fail "the second task is '$(status_of Second)'"
+  ;;
+thirty-questions)
+  # A loaded machine: busy loops beside the desktop, as many as half its processors, at most 7.
+  load=$(($(nproc) / 2))
+  [ "$load" -gt 7 ] && load=7
+  [ "$load" -lt 1 ] && load=1
+  for _ in $(seq "$load"); do
+    bash -c 'while :; do :; done' &
+    pids+=($!)
+  done
+  wrong=0
+  for round in $(seq 30); do
+    rm -f "$work/consent.out"
+    {
+      entry 'Quibex (Version 1.0)' 1
+      delayed_entry 'Type' $'Active Window\x01'"round $round: $fresh_text"'{HELP}' 15
+    } >"$install/quibex.task"
+    start_quibex_then_target
+    too_early Type "the receiver had the focus in round $round"
+    consent accept
+    wait_until 90 ran Type
+    wait_until 30 got_help target
+    expect_end 90 "$consent_pid" "the consent answerer in round $round"
+    stop_quibex
+    wanted="round $round: typed whole into GNOME, its first key too: 1+2=3? (ok)"
+    if [ "$(answers)" != 'asked accepted' ] || [ "$(typed target)" != "$wanted" ] ||
+      [ "$(status_of Type)" != Successful ]; then
+      wrong=$((wrong + 1))
+      fail "round $round: asked '$(answers)', the task '$(status_of Type)', the receiver read '$(typed target)'"
+    fi
+    kill "$other_pid" "$target_pid"
+    wait_until 30 ended "$target_pid"
+  done
+  [ "$wrong" = 0 ] || fail "$wrong of 30 new sessions lost keys or failed"
+  ;;
+off-layout)
+  # GNOME's layout here is "us": it has no ä.
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' $'Active Window\x01''A1 äöü €ß~{HELP}' 20
+  } >"$install/quibex.task"
+  start_quibex_then_target
+  too_early Type "the receiver had the focus"
+  consent accept --wait 90
+  wait_until 90 ran Type
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type "this desktop's keyboard layout has no key for \"ä\""
+  [ "$(presses target)" = 0 ] || fail "keys were typed: '$(typed target)'"
+  ;;
+own-window)
+  # Due while the program's own window has the focus: Alt+X would press its Exit.
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' $'Active Window\x01%X' 20
+  } >"$install/quibex.task"
+  start_receiver other 'Quibex GNOME Other'
+  start_quibex
+  wait_until 60 lost_focus other || fail "the program's window never took the focus"
+  wait_until 90 ran Type
+  has_focus other && fail "the receiver had the focus back when the task ran"
+  ended "$quibex" && fail "the keys pressed Quibex's own Exit"
+  indicator_is hidden || fail "a remote desktop session was started"
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type "$(reason_text kOwnWindowReason)"
+  [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  ;;
+*)
+  fail "no case $case_name"
+  ;;
+esac
+say_what_quibex_said
+finish "$what"
