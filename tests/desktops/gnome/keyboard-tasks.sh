@@ -12,7 +12,8 @@
 #   no-answer         a question left open is closed after the program's bound; Program tasks run meanwhile
 #   stop-sharing      a session ended from the top bar is asked for again, and typed whole
 #   portal-restart    the portal ended between two tasks: the second one opens it again, types once
-#   thirty-questions  30 starts of the program on a loaded machine, each a new session, lose no key
+#   new-sessions-N    ten starts of the program on a loaded machine, each a new session, lose no
+#                     key; three such cases (N = 1, 2, 3), each on a fresh shell, run side by side
 #   off-layout        a character the layout has no key for: "Unsuccessful" naming it, nothing typed
 #   own-window        "Active Window" with Quibex's own window active: "Unsuccessful", nothing typed
 case_name=$1
@@ -258,17 +259,17 @@ portal-restart)
   [ "$(typed target)" = 'firstsecond' ] || fail "the receiver read '$(typed target)'"
   [ "$(status_of Second)" = Successful ] || fail "the second task is '$(status_of Second)'"
   ;;
-thirty-questions)
-  # A loaded machine: busy loops beside the desktop, as many as half its processors, at most 7.
-  load=$(($(nproc) / 2))
-  [ "$load" -gt 7 ] && load=7
+new-sessions-*)
+  # A loaded machine: busy loops beside the desktop, together with the other two cases half its
+  # processors.
+  load=$(($(nproc) / 6))
   [ "$load" -lt 1 ] && load=1
   for _ in $(seq "$load"); do
     bash -c 'while :; do :; done' &
     pids+=($!)
   done
   wrong=0
-  for round in $(seq 30); do
+  for round in $(seq 10); do
     rm -f "$work/consent.out"
     {
       entry 'Quibex (Version 1.0)' 1
@@ -290,7 +291,7 @@ thirty-questions)
     kill "$other_pid" "$target_pid"
     wait_until 30 ended "$target_pid"
   done
-  [ "$wrong" = 0 ] || fail "$wrong of 30 new sessions lost keys or failed"
+  [ "$wrong" = 0 ] || fail "$wrong of 10 new sessions lost keys or failed"
   ;;
 off-layout)
   # GNOME's layout here is "us": it has no ä.
