@@ -77,7 +77,15 @@ if [ "${1:-}" = "--inside" ]; then
   fi
   # Its errors to the caller's stderr (fd 3), apart from the bus's own talk.
   "$@" 2>&3
-  exit $?
+  status=$?
+  # The shell itself gone (gnome-shell 43 run headless on a loaded machine has been seen to
+  # crash): not the command's fault, told apart so that the case runs once more.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && ended "$shell"; then
+    echo "with-gnome: gnome-shell ended during the command:" >&2
+    tail -30 "$logs/shell.log" >&2
+    exit 75
+  fi
+  exit "$status"
 fi
 
 missing=()
@@ -189,6 +197,16 @@ fi
   bash "$stage/support/with-gnome.sh" --inside "$stage" "${args[@]}" \
   3>&2 2>>"$stage/logs/bus.log"
 status=$?
+if [ "$status" -eq 75 ]; then
+  echo "with-gnome: once more, on a fresh shell" >&2
+  "${as_user[@]}" "${user_env[@]}" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system_bus_socket" \
+    QUIBEX_TEST_SUPPORT="$stage/support" QUIBEX_GNOME_LOGS="$stage/logs" LSAN_OPTIONS="$lsan" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    dbus-run-session --dbus-daemon="$stage/session-bus" -- \
+    bash "$stage/support/with-gnome.sh" --inside "$stage" "${args[@]}" \
+    3>&2 2>>"$stage/logs/bus.log"
+  status=$?
+fi
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
   echo "--- the session said:" >&2
   tail -20 "$stage/logs/bus.log" >&2
