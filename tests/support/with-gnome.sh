@@ -30,23 +30,44 @@ if [ "${1:-}" = "--inside" ]; then
   gsettings set org.gnome.desktop.session idle-delay 0
   gsettings set org.gnome.desktop.screensaver lock-enabled false
   gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
-  gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x900 >"$logs/shell.log" 2>&1 3>&- &
-  shell=$!
-  pids=("$shell")
-  trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null' EXIT
+  pids=()
+  # A shell stuck in its start-up does not end at SIGTERM either.
+  end_all() {
+    local pid
+    kill "${pids[@]}" 2>/dev/null
+    for pid in "${pids[@]}"; do
+      wait_until 10 ended "$pid" || kill -KILL "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+  }
+  trap end_all EXIT
+  # The shell logs the moment its start-up has completed. Now and then, under load, gnome-shell
+  # 43 hangs in it for good (after asking for its PolKit permission): such a shell is ended and
+  # another one started, twice at most.
+  started_or_end() { grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell"; }
+  for attempt in 1 2 3; do
+    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x900 >>"$logs/shell.log" 2>&1 3>&- &
+    shell=$!
+    pids=("$shell")
+    wait_until 45 started_or_end
+    if grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell" || [ "$attempt" = 3 ]; then
+      break
+    fi
+    echo "with-gnome: gnome-shell hung in its start-up; starting another" >>"$logs/shell.log"
+    kill -KILL "$shell"
+    wait "$shell" 2>/dev/null
+  done
   shell_call() {
-    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+    gdbus call --session --timeout 5 -d org.gnome.Shell -o /org/gnome/Shell \
       -m org.freedesktop.DBus.Properties."$1" org.gnome.Shell "${@:2}" 2>/dev/null
   }
-  # The shell starts in its overview, which is left so that windows take the keys; a request
-  # before its start-up has completed (it logs the moment) is undone by it.
-  started_or_end() { grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell"; }
-  wait_until 60 started_or_end
-  if ended "$shell" || ! [ -S "$XDG_RUNTIME_DIR/wayland-0" ]; then
+  if ended "$shell" || ! grep -q 'GNOME Shell started at' "$logs/shell.log" ||
+    ! [ -S "$XDG_RUNTIME_DIR/wayland-0" ]; then
     echo "with-gnome: gnome-shell did not start:" >&2
     tail -30 "$logs/shell.log" >&2
     exit 1
   fi
+  # The shell starts in its overview, which is left so that windows take the keys.
   overview_is() { shell_call Get OverviewActive | grep -q "<$1>"; }
   overview_left() {
     overview_is false && return 0
@@ -66,7 +87,7 @@ if [ "${1:-}" = "--inside" ]; then
   "$portal" --verbose >"$logs/portal.log" 2>&1 3>&- &
   pids+=($!)
   name_owned() {
-    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    gdbus call --session --timeout 5 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
       -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
   }
   portal_up() { name_owned org.freedesktop.portal.Desktop && name_owned org.freedesktop.impl.portal.desktop.gnome; }
