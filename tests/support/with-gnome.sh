@@ -99,11 +99,12 @@ if [ "${1:-}" = "--inside" ]; then
   # Its errors to the caller's stderr (fd 3), apart from the bus's own talk.
   "$@" 2>&3
   status=$?
-  # The shell itself gone (gnome-shell 43 run headless on a loaded machine has been seen to
-  # crash): not the command's fault, told apart so that the case runs once more.
-  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && ended "$shell"; then
-    echo "with-gnome: gnome-shell ended during the command:" >&2
-    tail -30 "$logs/shell.log" >&2
+  # The shell itself gone, or hung in its end (gnome-shell 43 run headless on a loaded machine
+  # has been seen to crash): not the command's fault, told apart so that the case runs once more.
+  shell_gone() { ended "$shell" || ! { overview_is true || overview_is false; }; }
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && shell_gone; then
+    echo "with-gnome: gnome-shell ended during the command:" >&3
+    tail -30 "$logs/shell.log" >&3
     exit 75
   fi
   exit "$status"
