@@ -145,6 +145,8 @@ no_owner() { [ -z "$(owner_pid "$1")" ]; }
 
 title='Quibex KDE Receiver'
 other='Quibex KDE Other'
+# The main window's caption.
+quibex_title='Quibex Task Scheduler 1.0'
 case "$case_name" in
 by-title)
   needs_portal
@@ -173,7 +175,7 @@ active-window)
   } >"$install/quibex.task"
   start_receiver other "$other"
   start_quibex
-  wait_until 60 is_shown 'Quibex.*' || fail "the program's window never showed"
+  wait_until 60 is_shown "$quibex_title" || fail "the program's window never showed"
   start_receiver target "$title"
   make_active "$title"
   ran Type && fail "the task ran before the receiver had the focus; the test needs a longer delay"
@@ -264,7 +266,6 @@ off-layout | second-layout)
   ;;
 own-window)
   # Typed into Quibex, Alt+X would press its own Exit.
-  quibex_title='Quibex Task Scheduler 1.0'
   {
     entry 'Quibex (Version 1.0)' 1
     delayed_entry 'Type' $'Active Window\x01''%X{HELP}' 40
@@ -285,7 +286,6 @@ own-window)
 own-title)
   needs_portal
   # KWin would find the main window by this title and activate it for the keys.
-  quibex_title='Quibex Task Scheduler 1.0'
   {
     entry 'Quibex (Version 1.0)' 1
     delayed_entry 'Type' 'Quibex Task Scheduler'$'\x01''%X{HELP}' 40
