@@ -7,8 +7,9 @@
 # every argument that names a file, this support folder (its copy's path is in
 # QUIBEX_TEST_SUPPORT, with gnome-consent.py, which answers the desktop's question) and the leak
 # suppressions LSAN_OPTIONS names. The logs of the shell, the portal and the bus are in
-# $QUIBEX_GNOME_LOGS while the command runs; with QUIBEX_GNOME_KEEP_LOGS=DIR they are copied there
-# at the end. Exits 77 (skipped) when GNOME Shell or the portal is missing, but fails under CI=true.
+# $QUIBEX_GNOME_LOGS while the command runs; with QUIBEX_GNOME_KEEP_LOGS=DIR they are copied to a
+# folder of their own in it at the end. Exits 77 (skipped) when GNOME Shell or the portal is
+# missing, but fails under CI=true.
 # Usage: with-gnome.sh cmd args...
 set -u
 . "$(dirname "$0")/wait-until.sh"
@@ -44,6 +45,11 @@ if [ "${1:-}" = "--inside" ]; then
   # The shell logs the moment its start-up has completed. Now and then, under load, gnome-shell
   # 43 hangs in it for good (after asking for its PolKit permission): such a shell is ended and
   # another one started, twice at most.
+  name_owned() {
+    gdbus call --session --timeout 5 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+  }
+  shell_names_free() { ! name_owned org.gnome.Shell && ! name_owned org.gnome.Mutter.DisplayConfig; }
   started_or_end() { grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell"; }
   for attempt in 1 2 3; do
     gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x900 >>"$logs/shell.log" 2>&1 3>&- &
@@ -54,8 +60,14 @@ if [ "${1:-}" = "--inside" ]; then
       break
     fi
     echo "with-gnome: gnome-shell hung in its start-up; starting another" >>"$logs/shell.log"
+    # Where it hangs, for whoever looks into it.
+    command -v gdb >/dev/null &&
+      timeout 30 gdb -batch -p "$shell" -ex 'thread apply all bt 12' >>"$logs/shell.log" 2>&1 </dev/null
     kill -KILL "$shell"
     wait "$shell" 2>/dev/null
+    # The bus lets go of its names a moment after; a shell started before then finds
+    # org.gnome.Shell taken and ends.
+    wait_until 30 shell_names_free
   done
   shell_call() {
     gdbus call --session --timeout 5 -d org.gnome.Shell -o /org/gnome/Shell \
@@ -86,10 +98,6 @@ if [ "${1:-}" = "--inside" ]; then
   pids+=($!)
   "$portal" --verbose >"$logs/portal.log" 2>&1 3>&- &
   pids+=($!)
-  name_owned() {
-    gdbus call --session --timeout 5 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-      -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-  }
   portal_up() { name_owned org.freedesktop.portal.Desktop && name_owned org.freedesktop.impl.portal.desktop.gnome; }
   if ! wait_until 30 portal_up; then
     echo "with-gnome: the desktop portal did not start:" >&2
@@ -139,11 +147,13 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 fi
 system_bus=""
+command_line="$*"
 cleanup() {
   [ -n "$system_bus" ] && kill "$system_bus" 2>/dev/null
   wait 2>/dev/null
   if [ -n "${QUIBEX_GNOME_KEEP_LOGS:-}" ]; then
-    mkdir -p "$QUIBEX_GNOME_KEEP_LOGS" && cp "$stage"/logs/* "$QUIBEX_GNOME_KEEP_LOGS/"
+    kept="$QUIBEX_GNOME_KEEP_LOGS/${stage##*/}"
+    mkdir -p "$kept" && cp "$stage"/logs/* "$kept/" && echo "$command_line" >"$kept/command"
   fi
   rm -rf "$stage" "$runtime"
 }
