@@ -9,8 +9,9 @@
 # suppressions LSAN_OPTIONS names. The logs of the shell, the portal and the bus are in
 # $QUIBEX_GNOME_LOGS while the command runs; with QUIBEX_GNOME_KEEP_LOGS=DIR they are copied to a
 # folder of their own in it at the end. Exits 77 (skipped) when GNOME Shell or the portal is
-# missing, but fails under CI=true.
-# Usage: with-gnome.sh cmd args...
+# missing, but fails under CI=true. With --extension DIR, the GNOME Shell extension in DIR (a
+# folder named by its uuid) is installed for the user and enabled before the shell starts.
+# Usage: with-gnome.sh [--extension DIR] cmd args...
 set -u
 . "$(dirname "$0")/wait-until.sh"
 
@@ -31,6 +32,12 @@ if [ "${1:-}" = "--inside" ]; then
   gsettings set org.gnome.desktop.session idle-delay 0
   gsettings set org.gnome.desktop.screensaver lock-enabled false
   gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+  if [ -d "$stage/extension" ]; then
+    uuid=$(ls "$stage/extension")
+    mkdir -p "$HOME/.local/share/gnome-shell/extensions"
+    cp -r "$stage/extension/$uuid" "$HOME/.local/share/gnome-shell/extensions/"
+    gsettings set org.gnome.shell enabled-extensions "['$uuid']"
+  fi
   pids=()
   # A shell stuck in its start-up does not end at SIGTERM either.
   end_all() {
@@ -134,6 +141,12 @@ if [ ${#missing[@]} -ne 0 ]; then
   exit 77
 fi
 
+extension=""
+if [ "${1:-}" = "--extension" ]; then
+  extension=$2
+  shift 2
+fi
+
 here=$(cd "$(dirname "$0")" && pwd)
 stage=$(mktemp -d)
 runtime=$(mktemp -d)
@@ -141,6 +154,11 @@ chmod 755 "$stage"
 chmod 700 "$runtime"
 mkdir -p "$stage/files" "$stage/home" "$stage/logs"
 cp -r "$here" "$stage/support"
+if [ -n "$extension" ]; then
+  mkdir "$stage/extension"
+  cp -r "$extension" "$stage/extension/"
+  chmod -R a+rX "$stage/extension"
+fi
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chown 65534:65534 "$runtime" "$stage/home" "$stage/logs"

@@ -1,6 +1,7 @@
 #include "PortalKeyPath.h"
 
 #include "Error.h"
+#include "GnomeShellWindows.h"
 #include "KWinWindows.h"
 #include "KeyStrokeRule.h"
 #include "KeyboardFailures.h"
@@ -79,6 +80,12 @@ KWinWindows& PortalKeyPath::KWin() {
     return *kwin_;
 }
 
+GnomeShellWindows& PortalKeyPath::GnomeShell() {
+    if (!gnomeShell_)
+        gnomeShell_ = std::make_unique<GnomeShellWindows>(Bus(), bounds_.gnomeShellAnswer);
+    return *gnomeShell_;
+}
+
 RemoteDesktopSession& PortalKeyPath::Session() {
     if (!session_)
         session_ = std::make_unique<RemoteDesktopSession>(Bus(), bounds_.consent, seatKeyboard_);
@@ -86,32 +93,55 @@ RemoteDesktopSession& PortalKeyPath::Session() {
 }
 
 core::TitleMatch PortalKeyPath::FindTitle(const std::string& title, std::stop_token stop) {
-    if (desktop_ != PortalDesktop::Kde)
-        Fail(kNoTitleReason);
-    return KWin().Run(title, KWinWindows::Activate::No, stop).match;
+    switch (desktop_) {
+    case PortalDesktop::Kde:
+        return KWin().Run(title, KWinWindows::Activate::No, stop).match;
+    case PortalDesktop::Gnome:
+        return GnomeShell().Find(title, stop).match;
+    case PortalDesktop::Other:
+        break;
+    }
+    Fail(kNoTitleReason);
 }
 
 void PortalKeyPath::Type(const std::optional<std::string>& title,
                          const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
-    if (title && desktop_ != PortalDesktop::Kde)
+    if (title && desktop_ == PortalDesktop::Other)
         Fail(kNoTitleReason);
+    if (title && title->empty())
+        Fail("No window title given");
+    const auto noWindow = [&] { Fail("no window titled \"" + *title + "\""); };
+    // GNOME's window is found before the desktop's question, so that a desktop where it cannot
+    // be found asks nothing; it is activated after, as KDE Plasma's is.
+    GnomeShellWindows::Found gnomeWindow;
+    if (title && desktop_ == PortalDesktop::Gnome) {
+        gnomeWindow = GnomeShell().Find(*title, stop);
+        if (gnomeWindow.match == core::TitleMatch::None)
+            noWindow();
+        if (gnomeWindow.own)
+            Fail(core::kOwnWindowReason);
+    }
     // The desktop's question first: a window activated before it would lose the focus to it.
     Session().Start(stop);
-    if (title) {
-        if (title->empty())
-            Fail("No window title given");
+    RemoteDesktopSession::FocusCheck focusHeld;
+    if (title && desktop_ == PortalDesktop::Kde) {
         const auto outcome = KWin().Run(*title, KWinWindows::Activate::Yes, stop);
         if (outcome.match == core::TitleMatch::None)
-            Fail("no window titled \"" + *title + "\"");
+            noWindow();
         if (outcome.own)
             Fail(core::kOwnWindowReason);
         if (!outcome.activated)
             Fail("The window \"" + *title + "\" did not take the focus");
     }
+    if (title && desktop_ == PortalDesktop::Gnome) {
+        if (!GnomeShell().Activate(gnomeWindow.window, stop))
+            Fail("The window \"" + *title + "\" did not take the focus");
+        focusHeld = [this] { return GnomeShell().StillFocused(); };
+    }
     // After the session's start: GNOME run headless has no keyboard on its seat, and so no
     // keymap to tell, until a new session has been primed.
     CheckLayout(strokes, stop);
-    Session().Type(strokes, stop);
+    Session().Type(strokes, stop, focusHeld);
 }
 
 void PortalKeyPath::CheckLayout(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
@@ -160,7 +190,8 @@ std::unique_ptr<WaylandKeyPath> MakePortalKeyPath(PortalDesktop desktop) {
     return std::make_unique<portal::PortalKeyPath>(
         desktop,
         portal::PortalKeyPath::Bounds{portal::RemoteDesktopSession::kConsentBound,
-                                      portal::KWinWindows::kReportBound},
+                                      portal::KWinWindows::kReportBound,
+                                      portal::GnomeShellWindows::kAnswerBound},
         [](std::stop_token stop) { return ReadSessionKeymap(kSessionKeymapBound, stop); },
         WatchSeatKeyboard);
 }

@@ -11,13 +11,15 @@
 
 namespace platform::portal {
 
+class GnomeShellWindows;
 class KWinWindows;
 class PortalBus;
 
 // Keys into native Wayland windows of GNOME and KDE Plasma: typed through the desktop portal's
-// remote desktop session, a window found by title through KWin on KDE Plasma (no such thing on
-// GNOME). The active window cannot be confirmed: typing is whole when the session took every
-// stroke. The desktop drops a keysym its keyboard layout has no key for, so every sequence is
+// remote desktop session, a window found by title through KWin on KDE Plasma and through our
+// GNOME Shell extension on GNOME. On KDE Plasma, and for the active window, the window cannot be
+// confirmed: typing is whole when the session took every stroke; on GNOME a window found by
+// title is watched, and typing stops once the extension says the focus left it. The desktop drops a keysym its keyboard layout has no key for, so every sequence is
 // checked against the session's keymap before anything is typed; a new session on a seat
 // without a keyboard is primed first, so that no key is lost. Nothing reaches the bus before the
 // first task that needs it.
@@ -26,6 +28,7 @@ public:
     struct Bounds {
         std::chrono::milliseconds consent;
         std::chrono::milliseconds kwinReport;
+        std::chrono::milliseconds gnomeShellAnswer;
     };
     // Where the session's keymap comes from: ReadSessionKeymap, or a test's own. Without one,
     // or when it learns none, keys are sent unchecked.
@@ -45,6 +48,7 @@ public:
 private:
     PortalBus& Bus();
     KWinWindows& KWin();
+    GnomeShellWindows& GnomeShell();
     RemoteDesktopSession& Session();
     // Throws the reason when the desktop would drop a key of the strokes. Only GNOME's and KDE
     // Plasma's ways of finding a key for a keysym are known.
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<PortalBus> bus_;
     std::unique_ptr<RemoteDesktopSession> session_;
     std::unique_ptr<KWinWindows> kwin_;
+    std::unique_ptr<GnomeShellWindows> gnomeShell_;
 };
 
 } // namespace platform::portal

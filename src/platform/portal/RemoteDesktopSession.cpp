@@ -1,5 +1,6 @@
 #include "RemoteDesktopSession.h"
 
+#include "KeyboardFailures.h"
 #include "PortalBus.h"
 #include "PortalKeysyms.h"
 #include "WaitingForAnswer.h"
@@ -298,7 +299,8 @@ void RemoteDesktopSession::Notify(std::uint32_t keysym, bool pressed) {
         FailCall(reply);
 }
 
-void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
+void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop,
+                                const FocusCheck& focusHeld) {
     // Every stroke becomes keysyms first: a sequence with a character no keysym stands for
     // types nothing.
     std::vector<std::vector<KeysymEvent>> events;
@@ -312,6 +314,8 @@ void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std
     for (std::size_t typed = 0; typed < events.size(); ++typed) {
         if (stop.stop_requested())
             Fail("typing was stopped after " + std::to_string(typed) + " of " + total + " keys");
+        if (focusHeld && !focusHeld())
+            Fail(core::LostFocusReason(typed, events.size()));
         std::vector<std::uint32_t> held;
         try {
             for (const auto& event : events[typed]) {

@@ -43,8 +43,12 @@ public:
     // earlier permission). A refusal, or a question left without an answer, holds until
     // BatchEnded.
     void Start(std::stop_token stop);
-    // Types the strokes into the window that has the focus; Start first.
-    void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop);
+    // Whether the target still holds the focus, asked before each stroke.
+    using FocusCheck = std::function<bool()>;
+    // Types the strokes into the window that has the focus; Start first. With a focus check,
+    // typing stops once the target lost the focus.
+    void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop,
+              const FocusCheck& focusHeld = {});
     void BatchEnded() { refusal_.reset(); }
 
 private:

@@ -16,6 +16,15 @@
 #                     key; three such cases (N = 1, 2, 3), each on a fresh shell, run side by side
 #   off-layout        a character the layout has no key for: "Unsuccessful" naming it, nothing typed
 #   own-window        "Active Window" with Quibex's own window active: "Unsuccessful", nothing typed
+# With Quibex's GNOME Shell extension (with-gnome.sh --extension):
+#   by-title          into the receiver by its title while another window has the focus
+#   minimized         a minimized window found by the beginning of its title is restored, typed into
+#   odd-title         a title with quotes, a backslash and characters beyond ASCII, found exactly
+#   no-such-title     a title no window has: "Unsuccessful", nothing asked, nothing typed
+#   focus-taken       the target's program opens another window mid-typing: typing stops, with the count
+#   dialog            the target opens a dialog of its own mid-typing: the task goes on, "Successful"
+#   extension-off     the extension turned off while Quibex runs: the reason says how to turn it on
+#   not-quibex        another program, and a copy of Quibex not installed beside it, are refused
 case_name=$1
 program=$2
 receiver=$3
@@ -35,9 +44,12 @@ at_exit 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null'
 # start_receiver NAME TITLE: a native Wayland key receiver with that title; its keys go to
 # $work/NAME.keys, its pid is left in $receiver_pid. Waits until it has the focus: GNOME gives it
 # to a new window.
+# The variables in receiver_env go to the receiver too.
+receiver_env=()
 start_receiver() {
   local name=$1 title=$2
-  QUIBEX_RECEIVER_PLATFORM=wayland "$receiver" "$title" >"$work/$name.keys" 2>"$work/$name.err" &
+  env "${receiver_env[@]}" QUIBEX_RECEIVER_PLATFORM=wayland "$receiver" "$title" \
+    >"$work/$name.keys" 2>"$work/$name.err" &
   receiver_pid=$!
   pids+=("$receiver_pid")
   if ! wait_until 60 has_focus "$name"; then
@@ -131,6 +143,25 @@ start_quibex_then_target() {
   target_pid=$receiver_pid
 }
 too_early() { ran "$1" && fail "the task $1 ran before $2; the test needs a longer delay"; }
+
+# The extension answers the quibex of the prefix it is installed in: the user's ~/.local.
+install_beside_extension() {
+  mkdir -p "$HOME/.local/bin"
+  ln -sf "$install/quibex" "$HOME/.local/bin/quibex"
+}
+extension_call() {
+  gdbus call --session --timeout 10 -d org.gnome.Shell -o /io/github/quibex/Windows \
+    -m io.github.quibex.Windows."$1" "${@:2}" 2>&1
+}
+no_title_reason='this desktop lets no program find a window by its title; use Active Window'
+# A task by title: the receiver "other" is newest and so has the focus when Quibex starts; then
+# Quibex's own window has it.
+start_other_then_quibex() {
+  start_receiver other 'Quibex GNOME Other'
+  other_pid=$receiver_pid
+  start_quibex
+  wait_until 60 lost_focus other || fail "the program's window never took the focus"
+}
 
 title='Quibex GNOME Receiver'
 fresh_text='typed whole into GNOME, its first key too: 1{+}2=3? {(}ok{)}'
@@ -325,6 +356,141 @@ own-window)
   [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
   expect_reason Type "$(reason_text kOwnWindowReason)"
   [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  ;;
+by-title)
+  install_beside_extension
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' "$title"$'\x01''Hello, GNOME: 1{+}2=3? {(}ok{)}{HELP}' 20
+  } >"$install/quibex.task"
+  start_receiver target "$title"
+  start_other_then_quibex
+  too_early Type "the program's window had the focus"
+  consent accept
+  wait_until 90 ran Type
+  wait_until 30 got_help target
+  expect_answers 'asked accepted'
+  stop_quibex
+  [ "$(typed target)" = 'Hello, GNOME: 1+2=3? (ok)' ] || fail "the receiver read '$(typed target)'"
+  [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  [ "$(status_of Type)" = Successful ] || fail "the task is '$(status_of Type)'"
+  ;;
+minimized)
+  install_beside_extension
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' $'Quibex GNOME Rec\x01''restored{HELP}' 25
+  } >"$install/quibex.task"
+  start_receiver target "$title"
+  target_pid=$receiver_pid
+  kill -USR1 "$target_pid"
+  wait_until 30 grep -q '^minimized' "$work/target.keys" || fail "the receiver was not minimized"
+  start_other_then_quibex
+  too_early Type "the program's window had the focus"
+  consent accept
+  wait_until 90 ran Type
+  wait_until 30 got_help target
+  stop_quibex
+  [ "$(typed target)" = 'restored' ] || fail "the receiver read '$(typed target)'"
+  [ "$(status_of Type)" = Successful ] || fail "the task is '$(status_of Type)'"
+  ;;
+odd-title)
+  # The window whose title begins with the wanted one is the newer; the exact one wins.
+  install_beside_extension
+  odd='Quibex "GNOME" \ Grüße € 😀'
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' "$odd"$'\x01''exactly{HELP}' 25
+  } >"$install/quibex.task"
+  start_receiver target "$odd"
+  start_receiver longer "$odd and more"
+  start_other_then_quibex
+  too_early Type "the program's window had the focus"
+  consent accept
+  wait_until 90 ran Type
+  wait_until 30 got_help target
+  stop_quibex
+  [ "$(typed target)" = 'exactly' ] || fail "the receiver read '$(typed target)'"
+  [ "$(presses longer)" = 0 ] || fail "the window that begins so got keys"
+  [ "$(status_of Type)" = Successful ] || fail "the task is '$(status_of Type)'"
+  ;;
+no-such-title)
+  install_beside_extension
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' $'Quibex Nowhere\x01''never typed{HELP}' 20
+  } >"$install/quibex.task"
+  start_other_then_quibex
+  wait_until 90 ran Type
+  indicator_is hidden || fail "a remote desktop session was started"
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type 'no window titled "Quibex Nowhere"'
+  [ "$(presses other)" = 0 ] || fail "keys were typed: $(grep '^press' "$work/other.keys")"
+  ;;
+focus-taken | dialog)
+  # The target's program opens a window at the fifth key; only one of its own counts as the target's.
+  install_beside_extension
+  text='abcdefghijklmnopqrstuvwxyz'
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' "$title"$'\x01'"$text"'{HELP}' 20
+  } >"$install/quibex.task"
+  receiver_env=(QUIBEX_RECEIVER_OPEN_AFTER=5)
+  [ "$case_name" = dialog ] && receiver_env+=(QUIBEX_RECEIVER_OPEN_DIALOG=1)
+  start_receiver target "$title"
+  receiver_env=()
+  start_other_then_quibex
+  too_early Type "the program's window had the focus"
+  consent accept
+  wait_until 90 ran Type
+  stop_quibex
+  grep -q '^opened' "$work/target.keys" || fail "the receiver opened no window"
+  if [ "$case_name" = dialog ]; then
+    [ "$(status_of Type)" = Successful ] || fail "the task is '$(status_of Type)': $(reason_of Type)"
+  else
+    [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+    reason=$(reason_of Type)
+    [[ $reason =~ ^the\ window\ lost\ the\ focus\ after\ ([0-9]+)\ of\ 27\ keys$ ]] ||
+      fail "the reason is '$reason'"
+    sent=${BASH_REMATCH[1]:-27}
+    [ "$sent" -ge 5 ] && [ "$sent" -lt 27 ] || fail "typing stopped after $sent keys"
+    got_help target && fail "the receiver got the last key"
+  fi
+  [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
+  ;;
+extension-off)
+  install_beside_extension
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' "$title"$'\x01''never typed{HELP}' 25
+  } >"$install/quibex.task"
+  start_receiver target "$title"
+  start_other_then_quibex
+  gnome-extensions disable windows@quibex.github.io
+  wait_until 90 ran Type
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type "$no_title_reason, or turn on Quibex's GNOME Shell extension: gnome-extensions enable windows@quibex.github.io"
+  [ "$(presses target)" = 0 ] || fail "keys were typed: $(grep '^press' "$work/target.keys")"
+  ;;
+not-quibex)
+  # No link in ~/.local/bin: this copy of Quibex is not the one beside the extension.
+  {
+    entry 'Quibex (Version 1.0)' 1
+    delayed_entry 'Type' "$title"$'\x01''never typed{HELP}' 20
+  } >"$install/quibex.task"
+  start_receiver target "$title"
+  said=$(extension_call Find "$title")
+  [[ $said == *AccessDenied* ]] || fail "another program's Find was answered: $said"
+  said=$(extension_call Activate 1)
+  [[ $said == *AccessDenied* ]] || fail "another program's Activate was answered: $said"
+  start_other_then_quibex
+  wait_until 90 ran Type
+  stop_quibex
+  [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
+  expect_reason Type "$no_title_reason: Quibex's GNOME Shell extension answers only $HOME/.local/bin/quibex, not this copy of Quibex"
+  [ "$(presses target)" = 0 ] || fail "keys were typed: $(grep '^press' "$work/target.keys")"
   ;;
 *)
   fail "no case $case_name"

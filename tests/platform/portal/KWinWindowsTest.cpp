@@ -290,7 +290,7 @@ void KWinWindowsTest::aScriptThatNeverReportsGivesUp() {
     QVERIFY(connection_->registerService(QStringLiteral("org.kde.KWin")));
     kwin_->reports = false;
     kwin_->calls.clear();
-    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 300ms});
+    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 300ms, 5s});
     const auto failure = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
     QVERIFY(failure);
     QCOMPARE(failure->number, core::kInvalidCall);
@@ -300,7 +300,7 @@ void KWinWindowsTest::aScriptThatNeverReportsGivesUp() {
 
 void KWinWindowsTest::noKWinOnTheBus() {
     connection_->unregisterService(QStringLiteral("org.kde.KWin"));
-    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 5s});
+    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 5s, 5s});
     const auto failure = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
     QVERIFY(failure);
     QCOMPARE(failure->description, std::string("KWin's scripting interface is not available"));

@@ -58,7 +58,7 @@ std::optional<core::Error> OnWorker(const std::function<void(std::stop_token)>& 
 }
 
 PortalKeyPath::Bounds Bounds(std::chrono::milliseconds consent = 60s) {
-    return {consent, 5s};
+    return {consent, 5s, 5s};
 }
 
 // The session's keymap as a desktop with these layouts hands it over; none: it hands none over.

@@ -3,18 +3,33 @@
 // "press|release <Qt key in hex> <modifiers SCA or -> <text as UTF-8 hex or ->".
 // Usage: x11_key_receiver <title> [x y]
 // On X11 unless QUIBEX_RECEIVER_PLATFORM names another Qt platform ("wayland"); with
-// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press.
+// QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press; with
+// QUIBEX_RECEIVER_OPEN_AFTER=N a second window ("<title> Thief", which takes the focus) opens at
+// the Nth key press, a window of its own, or a dialog of this one when QUIBEX_RECEIVER_OPEN_DIALOG
+// is set. SIGUSR1 minimizes the window.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
+#include <csignal>
 #include <cstdio>
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
+
+int minimizePipe[2] = {-1, -1};
+
+void AskToMinimize(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(minimizePipe[1], &byte, 1);
+}
 
 void Say(const QByteArray& line) {
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
@@ -87,9 +102,21 @@ private:
         if (key->type() == QEvent::KeyPress && !key->text().isEmpty() &&
             key->text().at(0).isPrint())
             typed_->setText(typed_->text() + key->text());
+        if (key->type() == QEvent::KeyPress &&
+            ++presses_ == qEnvironmentVariableIntValue("QUIBEX_RECEIVER_OPEN_AFTER")) {
+            thief_ = std::make_unique<QWidget>(
+                qEnvironmentVariableIsSet("QUIBEX_RECEIVER_OPEN_DIALOG") ? this : nullptr,
+                Qt::Window);
+            thief_->setWindowTitle(windowTitle() + QStringLiteral(" Thief"));
+            thief_->resize(320, 120);
+            thief_->show();
+            Say("opened");
+        }
     }
 
     QLabel* typed_;
+    int presses_ = 0;
+    std::unique_ptr<QWidget> thief_;
 };
 
 } // namespace
@@ -104,5 +131,15 @@ int main(int argc, char** argv) {
     if (argc > 3)
         window.move(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
     window.show();
+    if (::pipe(minimizePipe) == 0) {
+        auto* minimize = new QSocketNotifier(minimizePipe[0], QSocketNotifier::Read, &window);
+        QObject::connect(minimize, &QSocketNotifier::activated, &window, [&window] {
+            char byte;
+            [[maybe_unused]] const auto read = ::read(minimizePipe[0], &byte, 1);
+            window.showMinimized();
+            Say("minimized");
+        });
+        std::signal(SIGUSR1, AskToMinimize);
+    }
     return app.exec();
 }
