@@ -17,6 +17,25 @@ grep -qxF "task file: $folder/quibex.task" <<<"$where" || fail "another task fil
 grep -qxF "settings:  $work/config/Quibex/Quibex.ini" <<<"$where" || fail "other settings: $where"
 grep -q "^lock:      $work/runtime/quibex-[0-9a-f]*\.lock\$" <<<"$where" || fail "another lock: $where"
 
+# The GNOME Shell extension: where GNOME Shell would load it from, the user's folder first, and
+# whether the user's GNOME settings turn it on (settings of this run only).
+export XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/system" GSETTINGS_BACKEND=memory
+gnome_line() { "$tasks" where | sed -n 's/^GNOME Shell extension: //p'; }
+[ "$(gnome_line)" = 'not installed' ] || fail "an extension was found: $(gnome_line)"
+uuid=windows@quibex.github.io
+for prefix in "$work/system" "$work/data"; do
+  mkdir -p "$prefix/gnome-shell/extensions/$uuid"
+  echo '{}' >"$prefix/gnome-shell/extensions/$uuid/metadata.json"
+done
+if command -v gsettings >/dev/null && gsettings get org.gnome.shell enabled-extensions >/dev/null 2>&1; then
+  [ "$(gnome_line)" = "$work/data/gnome-shell/extensions/$uuid, off (gnome-extensions enable $uuid)" ] ||
+    fail "the extension is not off in the user's folder: $(gnome_line)"
+else
+  [ "$(gnome_line)" = "$work/data/gnome-shell/extensions/$uuid (GNOME's settings cannot be read to tell whether it is on)" ] ||
+    fail "no GNOME settings, yet: $(gnome_line)"
+fi
+unset XDG_DATA_HOME XDG_DATA_DIRS GSETTINGS_BACKEND
+
 entry="$work/config/autostart/io.github.quibex.Quibex.desktop"
 [ "$("$tasks" autostart status)" = off ] || fail "start at login is on before it was turned on"
 "$tasks" autostart on >/dev/null || fail "autostart on failed"
