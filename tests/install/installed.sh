@@ -18,7 +18,8 @@ id=io.github.quibex.Quibex
 for file in bin/quibex bin/quibex-tasks share/quibex/Quibex.HLP share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
   share/man/man1/quibex.1.gz share/man/man1/quibex-tasks.1.gz share/doc/quibex/copyright \
-  share/doc/quibex/changelog.gz; do
+  share/doc/quibex/changelog.gz share/gnome-shell/extensions/windows@quibex.github.io/extension.js \
+  share/gnome-shell/extensions/windows@quibex.github.io/metadata.json; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 for size in 16 24 32 48 64 128 256; do

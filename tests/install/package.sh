@@ -40,7 +40,9 @@ for file in /usr/bin/quibex /usr/bin/quibex-tasks /usr/share/quibex/Quibex.HLP \
   /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/256x256/apps/$id.png \
   /usr/share/man/man1/quibex.1.gz /usr/share/man/man1/quibex-tasks.1.gz \
-  /usr/share/doc/quibex/copyright /usr/share/doc/quibex/changelog.gz; do
+  /usr/share/doc/quibex/copyright /usr/share/doc/quibex/changelog.gz \
+  /usr/share/gnome-shell/extensions/windows@quibex.github.io/extension.js \
+  /usr/share/gnome-shell/extensions/windows@quibex.github.io/metadata.json; do
   grep -qx "$file" "$work/contents" || fail "the package lacks $file"
 done
 grep -v -e '^/$' -e '^/usr/' "$work/contents" && fail "the package puts files outside /usr"
