@@ -429,9 +429,10 @@ no-such-title)
   [ "$(presses other)" = 0 ] || fail "keys were typed: $(grep '^press' "$work/other.keys")"
   ;;
 focus-taken | dialog)
-  # The target's program opens a window at the fifth key; only one of its own counts as the target's.
+  # The target's program opens a window at the fifth key; only one of its own counts as the
+  # target's. Enough keys that the new window has the focus long before the last one.
   install_beside_extension
-  text='abcdefghijklmnopqrstuvwxyz'
+  text='abcd{x 3000}'
   {
     entry 'Quibex (Version 1.0)' 1
     delayed_entry 'Type' "$title"$'\x01'"$text"'{HELP}' 20
@@ -451,10 +452,10 @@ focus-taken | dialog)
   else
     [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
     reason=$(reason_of Type)
-    [[ $reason =~ ^the\ window\ lost\ the\ focus\ after\ ([0-9]+)\ of\ 27\ keys$ ]] ||
+    [[ $reason =~ ^the\ window\ lost\ the\ focus\ after\ ([0-9]+)\ of\ 3005\ keys$ ]] ||
       fail "the reason is '$reason'"
-    sent=${BASH_REMATCH[1]:-27}
-    [ "$sent" -ge 5 ] && [ "$sent" -lt 27 ] || fail "typing stopped after $sent keys"
+    sent=${BASH_REMATCH[1]:-3005}
+    [ "$sent" -ge 5 ] && [ "$sent" -lt 3005 ] || fail "typing stopped after $sent keys"
     got_help target && fail "the receiver got the last key"
   fi
   [ "$(presses other)" = 0 ] || fail "the other window got keys: $(grep '^press' "$work/other.keys")"
