@@ -21,6 +21,9 @@ if [ "${1:-}" != "--run" ]; then
     # The portal's KDE backend reaches KWin's input only on Qt 5's Wayland platform.
     qtwayland5
     libglib2.0-bin gir1.2-atspi-2.0 at-spi2-core
+    # The GNOME Shell extension under gjs: stand-ins of the shell's modules in a GResource, and
+    # mutter's typelib for its import of Meta.
+    gjs libglib2.0-dev-bin gir1.2-mutter-11
   )
 fi
 missing=()
