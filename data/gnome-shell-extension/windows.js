@@ -40,6 +40,8 @@ class QuibexWindows {
         // Counts the focus changes, so that word of one that came before an activation's
         // answer is known as such.
         this._focusSerial = 0;
+        // The activations still waiting for the focus, each answered at once by disable().
+        this._waiting = new Set();
     }
 
     enable() {
@@ -57,6 +59,8 @@ class QuibexWindows {
     }
 
     disable() {
+        for (const answer of [...this._waiting])
+            answer();
         global.display.disconnect(this._focusHandler);
         Gio.DBus.session.signal_unsubscribe(this._nameHandler);
         this._object.unexport();
@@ -87,6 +91,7 @@ class QuibexWindows {
             let handler = 0;
             let timeout = 0;
             const answer = () => {
+                this._waiting.delete(answer);
                 if (handler !== 0)
                     global.display.disconnect(handler);
                 if (timeout !== 0)
@@ -98,6 +103,7 @@ class QuibexWindows {
                 answer();
                 return;
             }
+            this._waiting.add(answer);
             handler = global.display.connect('notify::focus-window', () => {
                 if (this._holdsFocus(window))
                     answer();

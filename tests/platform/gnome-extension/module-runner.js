@@ -450,8 +450,15 @@ async function main() {
             'enabled again: Find');
         display.focus(editor);
         await checkHeard(a, 'enabled again');
+        // Turned off while an activation waits for the focus: that wait ends too, answered.
+        display.onActivate = () => {};
+        const waiting = activate(a, '5');
+        check(await waitFor(() => display.handlerCount === 2),
+            'an activation waits for the focus');
         extension.disable();
         checkEqual(display.handlerCount, 0, 'disabled again: handlers on the display');
+        checkEqual(await waiting, {value: [false, display.focusWord.length]},
+            'disabled again: the waiting activation');
         checkDisplay('the end');
         a.connection.close_sync(null);
         c.connection.close_sync(null);
