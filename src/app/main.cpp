@@ -120,8 +120,12 @@ int main(int, char* argv[]) {
         // Also ends the loop of a box still open: quit() would wait for the main loop.
         QCoreApplication::exit(0);
     });
+    // Whatever box is up, the program ends: its boxes close, what they say goes to stderr.
     QObject::connect(&terminationSignals, &app::TerminationSignals::received, &window,
-                     &QWidget::close);
+                     [&notifier, &window] {
+                         notifier.EndBoxes();
+                         window.close();
+                     });
     // Logging off closes the window as its close box does; so does any other way out.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });

@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -12,17 +15,6 @@ const QString kTitle = QStringLiteral("Quibex");
 
 QString Text(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// A box shows the normal pointer even while the hourglass is up.
-int Run(QMessageBox& box) {
-    const bool busy = QApplication::overrideCursor() != nullptr;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int result = box.exec();
-    if (busy)
-        QApplication::restoreOverrideCursor();
-    return result;
 }
 
 void Prepare(QMessageBox& box, QMessageBox::Icon icon, const std::string& prompt) {
@@ -36,6 +28,37 @@ void Prepare(QMessageBox& box, QMessageBox::Icon icon, const std::string& prompt
 }
 
 } // namespace
+
+void QtNotifier::Tell(const QMessageBox& box) {
+    const QByteArray text = box.text().toUtf8();
+    std::fprintf(stderr, "quibex: %s\n", text.constData());
+    std::fflush(stderr);
+}
+
+// A box shows the normal pointer even while the hourglass is up.
+int QtNotifier::Run(QMessageBox& box) {
+    if (ending_) {
+        Tell(box);
+        return QMessageBox::Cancel;
+    }
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    open_.push_back(&box);
+    const int result = box.exec();
+    std::erase(open_, &box);
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
+void QtNotifier::EndBoxes() {
+    ending_ = true;
+    for (QMessageBox* box : open_) {
+        Tell(*box);
+        box->done(QMessageBox::Cancel);
+    }
+}
 
 QWidget* QtNotifier::parent() const {
     if (QWidget* modal = QApplication::activeModalWidget())

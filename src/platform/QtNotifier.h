@@ -3,7 +3,9 @@
 #include "Notifier.h"
 
 #include <functional>
+#include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -23,9 +25,18 @@ public:
     void ReportError(const core::Error& error) override;
     void ShowInformation(const std::string& prompt) override;
 
+    // The program is told to end (a termination signal): every open box closes unanswered, and
+    // from now on a box only writes what it says to stderr, so that nothing waits for a person
+    // who is gone and no report is lost silently. A question counts as answered No.
+    void EndBoxes();
+
 private:
     QWidget* parent() const;
+    int Run(QMessageBox& box);
+    static void Tell(const QMessageBox& box);
 
+    bool ending_ = false;
+    std::vector<QMessageBox*> open_;
     std::function<QWidget*()> parent_;
     HelpOpener helpOpener_;
 };
