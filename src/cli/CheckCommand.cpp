@@ -13,6 +13,12 @@ std::size_t LineOfLoadFailure(const core::Error& error, const TaskFileReading& r
     return error.number == core::kInputPastEnd ? reading.lineCount() + 1 : 2;
 }
 
+std::string EntriesNamed(std::size_t entries) {
+    if (entries == 0)
+        return "no entries";
+    return std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+}
+
 } // namespace
 
 int RunCheck(CommandContext& context, const Arguments& given) {
@@ -28,8 +34,9 @@ int RunCheck(CommandContext& context, const Arguments& given) {
         return kUnreadable;
     }
     std::size_t problems = 0;
-    if (reading.lineCount() > 0 && !core::HeaderMatches(reading.firstLine())) {
-        context.out << "line 1: \"" << reading.firstLine()
+    const core::LoadOutcome& outcome = reading.outcome();
+    if (outcome.content == core::TaskFileContent::ForeignHeader) {
+        context.out << "line 1: \"" << reading.line(1)
                     << "\" is not the header of a task file, so Quibex reads no entries from it\n";
         ++problems;
     }
@@ -38,7 +45,16 @@ int RunCheck(CommandContext& context, const Arguments& given) {
                     << problem.line << ": " << problem.what << '\n';
         ++problems;
     }
-    if (const auto& error = reading.outcome().failure) {
+    // What the window takes in: the blocks the count names and nothing after them.
+    if (outcome.content == core::TaskFileContent::LinesAfterEntries) {
+        context.out << "line " << core::TaskFileLine(outcome.entriesRead, 0) << ": the count \""
+                    << reading.line(2) << "\" on line 2 names " << EntriesNamed(outcome.entriesRead)
+                    << ", so Quibex leaves this line and the rest unread; a save drops them and "
+                       "keeps the file as "
+                    << reading.backupPath().string() << " first\n";
+        ++problems;
+    }
+    if (const auto& error = outcome.failure) {
         context.out << "line " << LineOfLoadFailure(*error, reading) << ": " << error->description
                     << "; Quibex reads only the " << reading.list().size()
                     << " entries before it\n";

@@ -106,6 +106,31 @@ done
 "$tasks" list --file "$work" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "list of a folder did not end with 2"
 
+# The count line against what follows it. Quibex takes in the blocks the count names (none for
+# 0 or less) and leaves the rest unread, keeping a copy before a save drops it; check says so.
+block=$'a\r\nDaily\r\n\r\n9:00AM\r\nMessage\r\nm\r\n\r\nNew\r\n'
+while IFS='|' read -r count blocks after status expected; do
+  {
+    printf 'Quibex (Version 1.0)\r\n%s\r\n' "$count"
+    for ((b = 0; b < blocks; ++b)); do printf '%s' "$block"; done
+    printf '%s' "$after"
+  } >"$work/counted.task"
+  got=$("$tasks" check --file "$work/counted.task" 2>&1)
+  [ $? -eq "$status" ] || fail "check of count \"$count\" with $blocks blocks did not end with $status"
+  [ "$got" = "${expected//FILE/$work/counted.task}" ] ||
+    fail "check of count \"$count\" with $blocks blocks says: $got"
+done <<'CASES'
+-1|1||1|line 3: the count "-1" on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+ -32768 |1||1|line 3: the count " -32768 " on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+0|1||1|line 3: the count "0" on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+1|2||1|line 11: the count "1" on line 2 names 1 entry, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+2|3||1|line 19: the count "2" on line 2 names 2 entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+1|1|x|1|line 11: the count "1" on line 2 names 1 entry, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+-1|0||0|
+0|0||0|
+1|1||0|
+CASES
+
 # Wrong command lines say what is known; --help and --version on every command.
 for wrong in "list --bogus" "next -n" "next -n 0" "next -n x" "next --at tomorrow" "check extra" \
   "list --file"; do
@@ -121,6 +146,6 @@ for command in list next check where autostart; do
   "$tasks" $command --help | grep -q "^Usage: quibex-tasks $command" || fail "$command --help"
   [ "$("$tasks" $command --version)" = "quibex-tasks 1.0" ] || fail "$command --version"
 done
-[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\)')" ] && fail "files were written: $(ls -A "$work")"
+[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\|counted\)')" ] && fail "files were written: $(ls -A "$work")"
 
 finish "quibex-tasks list, next, check"
