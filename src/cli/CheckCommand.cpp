@@ -2,6 +2,7 @@
 #include "TaskCheck.h"
 #include "TaskFileFormat.h"
 #include "TaskFileReading.h"
+#include "TerminalText.h"
 
 namespace cli {
 
@@ -22,6 +23,7 @@ std::string EntriesNamed(std::size_t entries) {
 } // namespace
 
 int RunCheck(CommandContext& context, const Arguments& given) {
+    using core::TerminalText;
     Arguments arguments = given;
     std::optional<std::string> file;
     if (!TakeOption(arguments, "--file", file, context.err) ||
@@ -29,35 +31,36 @@ int RunCheck(CommandContext& context, const Arguments& given) {
         return kUsageError;
     TaskFileReading reading(context, file);
     if (const auto failure = reading.Read(TaskFileReading::Missing::CannotBeRead)) {
-        context.err << "quibex-tasks: cannot read " << reading.path().string() << ": " << *failure
-                    << '\n';
+        context.err << "quibex-tasks: cannot read " << TerminalText(reading.path().string()) << ": "
+                    << TerminalText(*failure) << '\n';
         return kUnreadable;
     }
     std::size_t problems = 0;
     const core::LoadOutcome& outcome = reading.outcome();
     if (outcome.content == core::TaskFileContent::ForeignHeader) {
-        context.out << "line 1: \"" << reading.line(1)
+        context.out << "line 1: \"" << TerminalText(reading.line(1))
                     << "\" is not the header of a task file, so Quibex reads no entries from it\n";
         ++problems;
     }
     for (const core::TaskProblem& problem : core::CheckTaskList(reading.list())) {
-        context.out << "entry " << problem.entryNumber << " \"" << problem.name << "\", line "
-                    << problem.line << ": " << problem.what << '\n';
+        context.out << "entry " << problem.entryNumber << " \"" << TerminalText(problem.name)
+                    << "\", line " << problem.line << ": " << TerminalText(problem.what) << '\n';
         ++problems;
     }
     // What the window takes in: the blocks the count names and nothing after them.
     if (outcome.content == core::TaskFileContent::LinesAfterEntries) {
         context.out << "line " << core::TaskFileLine(outcome.entriesRead, 0) << ": the count \""
-                    << reading.line(2) << "\" on line 2 names " << EntriesNamed(outcome.entriesRead)
+                    << TerminalText(reading.line(2)) << "\" on line 2 names "
+                    << EntriesNamed(outcome.entriesRead)
                     << ", so Quibex leaves this line and the rest unread; a save drops them and "
                        "keeps the file as "
-                    << reading.backupPath().string() << " first\n";
+                    << TerminalText(reading.backupPath().string()) << " first\n";
         ++problems;
     }
     if (const auto& error = outcome.failure) {
-        context.out << "line " << LineOfLoadFailure(*error, reading) << ": " << error->description
-                    << "; Quibex reads only the " << reading.list().size()
-                    << " entries before it\n";
+        context.out << "line " << LineOfLoadFailure(*error, reading) << ": "
+                    << TerminalText(error->description) << "; Quibex reads only the "
+                    << reading.list().size() << " entries before it\n";
         ++problems;
     }
     return problems == 0 ? kSuccess : kFailure;

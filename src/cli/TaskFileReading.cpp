@@ -1,6 +1,7 @@
 #include "TaskFileReading.h"
 
 #include "TaskFileFormat.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 
@@ -74,31 +75,32 @@ std::size_t TaskFileReading::lineCount() const {
     return count + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
 }
 
+// Reports may quote the file's texts.
 void TaskFileReading::ErrorStream::ShowWarning(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << '\n';
 }
 bool TaskFileReading::ErrorStream::AskYesNo(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << " (taken as No)\n";
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << " (taken as No)\n";
     return false;
 }
 void TaskFileReading::ErrorStream::ReportError(const core::Error& error) {
-    err_ << "quibex-tasks: " << error.description << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(error.description) << '\n';
 }
 void TaskFileReading::ErrorStream::ShowInformation(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << '\n';
 }
 
 bool ReadForShowing(TaskFileReading& reading, std::ostream& err) {
-    const std::string path = reading.path().string();
+    const std::string path = core::TerminalText(reading.path().string());
     if (const auto failure = reading.Read(TaskFileReading::Missing::ReadsEmpty)) {
-        err << "quibex-tasks: cannot read " << path << ": " << *failure << '\n';
+        err << "quibex-tasks: cannot read " << path << ": " << core::TerminalText(*failure) << '\n';
         return false;
     }
     if (reading.outcome().content == core::TaskFileContent::ForeignHeader)
         err << "quibex-tasks: " << path << " is not a task file; Quibex reads no entries from it\n";
     // What the program would report at start; the entries read before it are still shown.
     if (const auto& failure = reading.outcome().failure)
-        err << "quibex-tasks: " << path << ": " << failure->description << '\n';
+        err << "quibex-tasks: " << path << ": " << core::TerminalText(failure->description) << '\n';
     return true;
 }
 
