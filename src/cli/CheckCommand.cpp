@@ -2,6 +2,7 @@
 #include "TaskCheck.h"
 #include "TaskFileFormat.h"
 #include "TaskFileReading.h"
+#include "TerminalText.h"
 
 namespace cli {
 
@@ -13,9 +14,16 @@ std::size_t LineOfLoadFailure(const core::Error& error, const TaskFileReading& r
     return error.number == core::kInputPastEnd ? reading.lineCount() + 1 : 2;
 }
 
+std::string EntriesNamed(std::size_t entries) {
+    if (entries == 0)
+        return "no entries";
+    return std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+}
+
 } // namespace
 
 int RunCheck(CommandContext& context, const Arguments& given) {
+    using core::TerminalText;
     Arguments arguments = given;
     std::optional<std::string> file;
     if (!TakeOption(arguments, "--file", file, context.err) ||
@@ -23,25 +31,36 @@ int RunCheck(CommandContext& context, const Arguments& given) {
         return kUsageError;
     TaskFileReading reading(context, file);
     if (const auto failure = reading.Read(TaskFileReading::Missing::CannotBeRead)) {
-        context.err << "quibex-tasks: cannot read " << reading.path().string() << ": " << *failure
-                    << '\n';
+        context.err << "quibex-tasks: cannot read " << TerminalText(reading.path().string()) << ": "
+                    << TerminalText(*failure) << '\n';
         return kUnreadable;
     }
     std::size_t problems = 0;
-    if (reading.lineCount() > 0 && !core::HeaderMatches(reading.firstLine())) {
-        context.out << "line 1: \"" << reading.firstLine()
+    const core::LoadOutcome& outcome = reading.outcome();
+    if (outcome.content == core::TaskFileContent::ForeignHeader) {
+        context.out << "line 1: \"" << TerminalText(reading.line(1))
                     << "\" is not the header of a task file, so Quibex reads no entries from it\n";
         ++problems;
     }
     for (const core::TaskProblem& problem : core::CheckTaskList(reading.list())) {
-        context.out << "entry " << problem.entryNumber << " \"" << problem.name << "\", line "
-                    << problem.line << ": " << problem.what << '\n';
+        context.out << "entry " << problem.entryNumber << " \"" << TerminalText(problem.name)
+                    << "\", line " << problem.line << ": " << TerminalText(problem.what) << '\n';
         ++problems;
     }
-    if (const auto& error = reading.outcome().failure) {
-        context.out << "line " << LineOfLoadFailure(*error, reading) << ": " << error->description
-                    << "; Quibex reads only the " << reading.list().size()
-                    << " entries before it\n";
+    // What the window takes in: the blocks the count names and nothing after them.
+    if (outcome.content == core::TaskFileContent::LinesAfterEntries) {
+        context.out << "line " << core::TaskFileLine(outcome.entriesRead, 0) << ": the count \""
+                    << TerminalText(reading.line(2)) << "\" on line 2 names "
+                    << EntriesNamed(outcome.entriesRead)
+                    << ", so Quibex leaves this line and the rest unread; a save drops them and "
+                       "keeps the file as "
+                    << TerminalText(reading.backupPath().string()) << " first\n";
+        ++problems;
+    }
+    if (const auto& error = outcome.failure) {
+        context.out << "line " << LineOfLoadFailure(*error, reading) << ": "
+                    << TerminalText(error->description) << "; Quibex reads only the "
+                    << reading.list().size() << " entries before it\n";
         ++problems;
     }
     return problems == 0 ? kSuccess : kFailure;

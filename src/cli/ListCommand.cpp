@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "NextRun.h"
 #include "TaskFileReading.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <array>
@@ -40,8 +41,11 @@ void PrintTable(const core::TaskList& list, core::Moment at, std::ostream& out) 
     rows.reserve(list.size() + 1);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const core::TaskEntry e = list.at(i).ToEntry();
-        rows.push_back({e.name, e.schedule, e.runDay, e.runTime, e.type, e.lastRun, e.status,
-                        NextRunColumn(core::NextRun(e, at))});
+        // Escaped before measuring, so that the escapes keep the columns straight too.
+        using core::TerminalText;
+        rows.push_back({TerminalText(e.name), TerminalText(e.schedule), TerminalText(e.runDay),
+                        TerminalText(e.runTime), TerminalText(e.type), TerminalText(e.lastRun),
+                        TerminalText(e.status), TerminalText(NextRunColumn(core::NextRun(e, at)))});
     }
     std::array<std::size_t, kColumns> widths{};
     for (const Row& row : rows)

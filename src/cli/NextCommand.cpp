@@ -2,6 +2,7 @@
 #include "DateTime.h"
 #include "NextRun.h"
 #include "TaskFileReading.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,9 +45,9 @@ int RunNext(CommandContext& context, const Arguments& given) {
     for (const core::UpcomingRun& run : core::UpcomingRuns(reading.list(), from, count)) {
         std::string moment = core::RunMomentText(run.at);
         moment.resize(std::max(moment.size() + 2, kMomentColumn), ' ');
-        context.out << moment << reading.list().at(run.index).name;
+        context.out << moment << core::TerminalText(reading.list().at(run.index).name);
         if (!run.failure.empty())
-            context.out << "  (cannot be judged: " << run.failure << ")";
+            context.out << "  (cannot be judged: " << core::TerminalText(run.failure) << ")";
         context.out << '\n';
     }
     return kSuccess;

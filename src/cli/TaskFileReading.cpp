@@ -1,6 +1,7 @@
 #include "TaskFileReading.h"
 
 #include "TaskFileFormat.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 
@@ -52,12 +53,20 @@ std::optional<std::string> TaskFileReading::Read(Missing missing) {
     return std::nullopt;
 }
 
-std::string_view TaskFileReading::firstLine() const {
-    std::string_view line = list_.keptBytes();
-    line = line.substr(0, line.find('\n'));
+std::string_view TaskFileReading::line(std::size_t number) const {
+    std::string_view rest = list_.keptBytes();
+    for (std::size_t n = 1; n < number && !rest.empty(); ++n) {
+        const std::size_t end = rest.find('\n');
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    std::string_view line = rest.substr(0, rest.find('\n'));
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return line;
+}
+
+std::filesystem::path TaskFileReading::backupPath() const {
+    return core::TaskFileStore(path_, layout_).backupPath();
 }
 
 std::size_t TaskFileReading::lineCount() const {
@@ -66,31 +75,32 @@ std::size_t TaskFileReading::lineCount() const {
     return count + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
 }
 
+// Reports may quote the file's texts.
 void TaskFileReading::ErrorStream::ShowWarning(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << '\n';
 }
 bool TaskFileReading::ErrorStream::AskYesNo(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << " (taken as No)\n";
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << " (taken as No)\n";
     return false;
 }
 void TaskFileReading::ErrorStream::ReportError(const core::Error& error) {
-    err_ << "quibex-tasks: " << error.description << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(error.description) << '\n';
 }
 void TaskFileReading::ErrorStream::ShowInformation(const std::string& prompt) {
-    err_ << "quibex-tasks: " << prompt << '\n';
+    err_ << "quibex-tasks: " << core::TerminalText(prompt) << '\n';
 }
 
 bool ReadForShowing(TaskFileReading& reading, std::ostream& err) {
+    const std::string path = core::TerminalText(reading.path().string());
     if (const auto failure = reading.Read(TaskFileReading::Missing::ReadsEmpty)) {
-        err << "quibex-tasks: cannot read " << reading.path().string() << ": " << *failure << '\n';
+        err << "quibex-tasks: cannot read " << path << ": " << core::TerminalText(*failure) << '\n';
         return false;
     }
-    if (reading.lineCount() > 0 && !core::HeaderMatches(reading.firstLine()))
-        err << "quibex-tasks: " << reading.path().string()
-            << " is not a task file; Quibex reads no entries from it\n";
+    if (reading.outcome().content == core::TaskFileContent::ForeignHeader)
+        err << "quibex-tasks: " << path << " is not a task file; Quibex reads no entries from it\n";
     // What the program would report at start; the entries read before it are still shown.
     if (const auto& failure = reading.outcome().failure)
-        err << "quibex-tasks: " << reading.path().string() << ": " << failure->description << '\n';
+        err << "quibex-tasks: " << path << ": " << core::TerminalText(failure->description) << '\n';
     return true;
 }
 

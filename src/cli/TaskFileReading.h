@@ -37,8 +37,10 @@ public:
     const core::TaskList& list() const { return list_; }
     // What the load read and where it stopped (the list holds the entries read before).
     const core::LoadOutcome& outcome() const { return outcome_; }
-    // The first line, when the file has one.
-    std::string_view firstLine() const;
+    // Line number (1 for the first), empty when the file has no such line.
+    std::string_view line(std::size_t number) const;
+    // Where a save keeps the file when the load left some of it unread.
+    std::filesystem::path backupPath() const;
     // The number of lines, a last line without its end counted too.
     std::size_t lineCount() const;
 

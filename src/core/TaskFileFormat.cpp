@@ -129,7 +129,7 @@ std::string SerializeTaskList(const TaskList& list) {
 TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
     LineReader reader(bytes);
     if (!HeaderMatches(reader.Next()))
-        return TaskFileContent::PartUnread;
+        return TaskFileContent::ForeignHeader;
     const std::size_t count = ParseCount(reader.Next());
     list.Reserve(list.size() + count);
     for (std::size_t n = 0; n < count; ++n) {
@@ -145,7 +145,7 @@ TaskFileContent ReadTaskList(std::string_view bytes, TaskList& list) {
         entry.status = reader.Next();
         list.InsertTask(entry);
     }
-    return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::PartUnread;
+    return reader.AtEnd() ? TaskFileContent::AllRead : TaskFileContent::LinesAfterEntries;
 }
 
 } // namespace core

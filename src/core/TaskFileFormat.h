@@ -23,9 +23,10 @@ std::string SerializeTaskList(const TaskList& list);
 // few pieces. The pieces point into count (the list's size as text) and the list.
 std::vector<std::string_view> SerializedPieces(const TaskList& list, const std::string& count);
 
-// Whether reading the bytes of a task file took in all of them. A foreign header or lines after
-// the counted blocks are left unread, and a save would drop them.
-enum class TaskFileContent { AllRead, PartUnread };
+// Whether reading the bytes of a task file took in all of them. A foreign header, or lines after
+// the blocks the count names (a count of 0 or less names none), leave lines unread, and a save
+// would drop them.
+enum class TaskFileContent { AllRead, ForeignHeader, LinesAfterEntries };
 
 // Fill the list through InsertTask from the bytes of a task file. Throws Error when they end
 // before the count line or inside the counted blocks, or when the count is no 16-bit whole

@@ -334,7 +334,8 @@ LoadOutcome TaskFileStore::Load(TaskList& list) {
         outcome.fileRead = true;
         try {
             // The list keeps the bytes, and its texts refer to them.
-            if (ReadTaskList(list.KeepBytes(std::move(bytes)), list) == TaskFileContent::PartUnread)
+            outcome.content = ReadTaskList(list.KeepBytes(std::move(bytes)), list);
+            if (outcome.content != TaskFileContent::AllRead)
                 backup_ = Backup::Copy;
         } catch (const Error&) {
             backup_ = Backup::Copy;

@@ -30,6 +30,8 @@ struct LoadOutcome {
     bool fileRead = false;
     // The entries the load added to the list.
     std::size_t entriesRead = 0;
+    // What the read left unread, which the first save keeps in a copy before it drops it.
+    TaskFileContent content = TaskFileContent::AllRead;
     // Why the load stopped or never began; none when the file was read through, or when a
     // per-user file does not exist yet (a new user's first start).
     std::optional<Error> failure;

@@ -40,16 +40,16 @@ assert save["detail"] == "Active Window^s" and save["next_run"] == "12/14/2026 9
 PY
 grep -q 'Input past end of file' "$work/list.err" || fail "list does not say the file ends early"
 
-# Texts that JSON must escape, and bytes beyond ASCII, valid or not.
-printf 'Quibex (Version 1.0)\r\n1\r\nQuote " back \\ tab \t caf\xc3\xa9 \xff \xc0\xaf \xed\xa0\x80\r\nDaily\r\n\r\n9:05AM\r\nKeyboard\r\nEditor \xe2\x80\x94 1\x01^s\r\n\r\nNew\r\n' \
+# Texts that JSON must escape (a C1 control too), and bytes beyond ASCII, valid or not.
+printf 'Quibex (Version 1.0)\r\n1\r\nQuote " back \\ tab \t caf\xc3\xa9 \xff \xc0\xaf \xed\xa0\x80 \xc2\x9b\r\nDaily\r\n\r\n9:05AM\r\nKeyboard\r\nEditor \xe2\x80\x94 1\x01^s\r\n\r\nNew\r\n' \
   >"$work/odd.task"
 "$tasks" list --json --file "$work/odd.task" --at "$start" >"$work/odd.json" || fail "odd list failed"
 python3 - "$work/odd.json" <<'PY' || fail "list --json does not escape: $(cat "$work/odd.json")"
 import json, sys
 raw = open(sys.argv[1], "rb").read()
-assert b"\t" not in raw and b"\x01" not in raw and b"\xff" not in raw, raw
+assert b"\t" not in raw and b"\x01" not in raw and b"\xff" not in raw and b"\xc2\x9b" not in raw, raw
 (entry,) = json.loads(raw.decode("utf-8"))
-assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd \ufffd\ufffd \ufffd\ufffd\ufffd', entry["name"]
+assert entry["name"] == 'Quote " back \\ tab \t caf\u00e9 \ufffd \ufffd\ufffd \ufffd\ufffd\ufffd \u009b', entry["name"]
 assert entry["detail"] == "Editor \u2014 1\x01^s", entry["detail"]
 assert entry["next_run"] == "12/14/2026 9:05:00 AM", entry
 PY
@@ -106,6 +106,80 @@ done
 "$tasks" list --file "$work" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "list of a folder did not end with 2"
 
+# Texts that would work a terminal (retitle it, clear it, move back over what it showed) come
+# out escaped from every command, on both streams: no control character, C1 or stray byte.
+{
+  printf 'Quibex (Version 1.0)\r\n4\r\n'
+  printf '%b\r\n' 'Retitle \x1b]0;owned\x07 \x1b]2;x\x1b\\' 'Daily' '' '9:00AM' 'Message' 'm' '' 'New' \
+    'Clear \x1b[2J\x1b[H\x1bc' 'Daily\x1b[31m' '' '9:10AM' 'Message' 'm' '' 'New' \
+    'Back\b\b\bspace, NUL \x00 here' 'Daily' '' '9:\x1b[5m20AM' 'Message' 'm' '' 'New' \
+    'C1 \xc2\x9b2J, DEL \x7f, lone \x9b2J' 'Daily' '' '9:30AM' 'Keyboard' 'Editor\x01^s' '' 'New\x1b[0m'
+} >"$work/hostile.task"
+printf 'Quibex (Version 1.0)\r\n\x1b]0;count\x07\x9b2J\r\n' >"$work/hostile-count.task"
+for command in list next check; do
+  for file in hostile hostile-count; do
+    arguments=(--file "$work/$file.task")
+    [ "$command" = check ] || arguments+=(--at "$start")
+    [ "$command" = next ] && arguments+=(-n 25)
+    "$tasks" "$command" "${arguments[@]}" >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$command" = check ] || [ $status -eq 0 ] || fail "$command of $file.task ended with $status"
+    for stream in out err; do
+      python3 - "$work/$stream" <<'PY' || fail "$command of $file.task: $stream is not terminal-safe: $(cat -v "$work/$stream")"
+import sys
+raw = open(sys.argv[1], "rb").read()
+text = raw.decode("utf-8")  # stray bytes raise
+bad = [c for c in text if (ord(c) < 0x20 and c != "\n") or 0x7F <= ord(c) <= 0x9F]
+assert not bad, bad
+PY
+    done
+  done
+done
+"$tasks" list --file "$work/hostile.task" --at "$start" >"$work/out" 2>/dev/null
+python3 - "$work/out" <<'PY' || fail "list shows the escapes otherwise: $(cat "$work/out")"
+import sys
+header, *rows = open(sys.argv[1], encoding="utf-8").read().splitlines()
+assert rows[0].startswith("Retitle \\x1b]0;owned\\x07 \\x1b]2;x\\x1b\\  "), rows[0]
+assert rows[1].startswith("Clear \\x1b[2J\\x1b[H\\x1bc  "), rows[1]
+assert rows[2].startswith("Back\\x08\\x08\\x08space, NUL \\x00 here  "), rows[2]
+assert rows[3].startswith("C1 \\xc2\\x9b2J, DEL \\x7f, lone \\x9b2J  "), rows[3]
+assert "Daily\\x1b[31m" in rows[1] and "9:\\x1b[5m20AM" in rows[2] and "New\\x1b[0m" in rows[3], rows
+# The escapes are measured as they are shown: the columns stay straight.
+column = header.index("SCHEDULE")
+assert all(row[column:].startswith("Daily") for row in rows), (column, rows)
+PY
+got=$("$tasks" check --file "$work/hostile.task")
+grep -qF 'entry 3 "Back\x08\x08\x08space, NUL \x00 here", line 22: run time "9:\x1b[5m20AM" is not a time of day' <<<"$got" ||
+  fail "check shows a field's escapes otherwise: $got"
+"$tasks" check --file "$work/hostile-count.task" >"$work/out" 2>/dev/null
+grep -qF 'line 2: Type mismatch: the task count "\x1b]0;count\x07\x9b2J" is not a whole number' "$work/out" ||
+  fail "check shows the count's escapes otherwise: $(cat "$work/out")"
+
+# The count line against what follows it. Quibex takes in the blocks the count names (none for
+# 0 or less) and leaves the rest unread, keeping a copy before a save drops it; check says so.
+block=$'a\r\nDaily\r\n\r\n9:00AM\r\nMessage\r\nm\r\n\r\nNew\r\n'
+while IFS='|' read -r count blocks after status expected; do
+  {
+    printf 'Quibex (Version 1.0)\r\n%s\r\n' "$count"
+    for ((b = 0; b < blocks; ++b)); do printf '%s' "$block"; done
+    printf '%s' "$after"
+  } >"$work/counted.task"
+  got=$("$tasks" check --file "$work/counted.task" 2>&1)
+  [ $? -eq "$status" ] || fail "check of count \"$count\" with $blocks blocks did not end with $status"
+  [ "$got" = "${expected//FILE/$work/counted.task}" ] ||
+    fail "check of count \"$count\" with $blocks blocks says: $got"
+done <<'CASES'
+-1|1||1|line 3: the count "-1" on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+ -32768 |1||1|line 3: the count " -32768 " on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+0|1||1|line 3: the count "0" on line 2 names no entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+1|2||1|line 11: the count "1" on line 2 names 1 entry, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+2|3||1|line 19: the count "2" on line 2 names 2 entries, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+1|1|x|1|line 11: the count "1" on line 2 names 1 entry, so Quibex leaves this line and the rest unread; a save drops them and keeps the file as FILE.bak first
+-1|0||0|
+0|0||0|
+1|1||0|
+CASES
+
 # Wrong command lines say what is known; --help and --version on every command.
 for wrong in "list --bogus" "next -n" "next -n 0" "next -n x" "next --at tomorrow" "check extra" \
   "list --file"; do
@@ -121,6 +195,6 @@ for command in list next check where autostart; do
   "$tasks" $command --help | grep -q "^Usage: quibex-tasks $command" || fail "$command --help"
   [ "$("$tasks" $command --version)" = "quibex-tasks 1.0" ] || fail "$command --version"
 done
-[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\)')" ] && fail "files were written: $(ls -A "$work")"
+[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\|hostile\|counted\)')" ] && fail "files were written: $(ls -A "$work")"
 
 finish "quibex-tasks list, next, check"

@@ -320,6 +320,8 @@ struct BackupCase {
     const char* what;
     std::string bytes;
     bool keptAsBackup;
+    // What the load says it left unread, as the companion command's check reads it.
+    core::TaskFileContent content = core::TaskFileContent::AllRead;
 };
 
 void PrintTo(const BackupCase& c, std::ostream* os) {
@@ -334,7 +336,7 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
     FakeNotifier notifier;
     core::TaskList list(notifier);
     core::TaskFileStore file(path_);
-    LoadShown(file, list, notifier);
+    EXPECT_EQ(LoadShown(file, list, notifier).content, c.content);
     list.AddTask({"new", "Daily", "", "1:00AM", "Message", "m"});
     SaveShown(file, list, notifier);
     EXPECT_EQ(ReadBytes(path_), SerializeTaskList(list));
@@ -352,16 +354,20 @@ TEST_P(BackupTable, ADamagedOrForeignFileIsKeptBeforeTheFirstSave) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackupTable,
     testing::Values(
-        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true},
+        BackupCase{"HeaderMismatch", File({"Tasks", "1", "x"}), true,
+                   core::TaskFileContent::ForeignHeader},
         BackupCase{"CutShort", File(Concat({{kHeader, "3"}, Block("a")})), true},
         BackupCase{"BadCount", File({kHeader, "lots"}), true},
         BackupCase{"Sound", File(Concat({{kHeader, "1"}, Block("a")})), false},
         // Lines after the counted blocks are never read; a save would drop them.
-        BackupCase{"NegativeCountBeforeBlocks", File(Concat({{kHeader, "-1"}, Block("a")})), true},
-        BackupCase{"ZeroCountBeforeBlocks", File(Concat({{kHeader, "0"}, Block("a")})), true},
+        BackupCase{"NegativeCountBeforeBlocks", File(Concat({{kHeader, "-1"}, Block("a")})), true,
+                   core::TaskFileContent::LinesAfterEntries},
+        BackupCase{"ZeroCountBeforeBlocks", File(Concat({{kHeader, "0"}, Block("a")})), true,
+                   core::TaskFileContent::LinesAfterEntries},
         BackupCase{"MoreBlocksThanCounted", File(Concat({{kHeader, "1"}, Block("a"), Block("b")})),
-                   true},
-        BackupCase{"OneLineAfterTheBlocks", File(Concat({{kHeader, "1"}, Block("a"), {""}})), true},
+                   true, core::TaskFileContent::LinesAfterEntries},
+        BackupCase{"OneLineAfterTheBlocks", File(Concat({{kHeader, "1"}, Block("a"), {""}})), true,
+                   core::TaskFileContent::LinesAfterEntries},
         BackupCase{"NegativeCountAlone", File({kHeader, "-1"}), false},
         BackupCase{"EmptyList", File({kHeader, "0"}), false}),
     [](const auto& info) { return std::string(info.param.what); });
