@@ -46,13 +46,15 @@ FileLocations LocateFiles(const fs::path& programFolder, const UserFolders& user
         files.dataFolder = programFolder;
         files.taskFile = programFolder / "quibex.task";
     }
-    // Qt's settings store takes any value that is set, as the desktop's autostart does.
-    const fs::path config =
-        user.configHome.empty() ? fs::path(user.home) / ".config" : fs::path(user.configHome);
-    files.settingsFile = config / "Quibex" / "Quibex.ini";
-    files.autostartEntry = config / "autostart" / (std::string(kDesktopId) + ".desktop");
+    files.settingsFile = SettingsFile(user);
+    files.autostartEntry = BaseFolder(user.configHome, user.home, ".config") / "autostart" /
+                           (std::string(kDesktopId) + ".desktop");
     files.lockFolders = LockFolders(user);
     return files;
+}
+
+fs::path SettingsFile(const UserFolders& user) {
+    return BaseFolder(user.configHome, user.home, ".config") / "Quibex" / "Quibex.ini";
 }
 
 std::vector<fs::path> LockFolders(const UserFolders& user) {

@@ -45,6 +45,9 @@ bool IsRegularFile(const std::filesystem::path& path);
 FileLocations LocateFiles(const std::filesystem::path& programFolder, const UserFolders& user,
                           const FileTest& isFile);
 
+// The settings file: Quibex.ini in our folder of the user's configuration folder.
+std::filesystem::path SettingsFile(const UserFolders& user);
+
 // Where the instance lock may live, best first: the runtime folder, then our cache folder.
 std::vector<std::filesystem::path> LockFolders(const UserFolders& user);
 

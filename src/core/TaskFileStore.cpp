@@ -1,5 +1,7 @@
 #include "TaskFileStore.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,33 +15,6 @@
 namespace core {
 
 namespace {
-
-Error ErrnoError(int code, const std::filesystem::path& path) {
-    std::int32_t number = kPathFileAccess;
-    std::string description = "Path/File access error";
-    switch (code) {
-    case ENOENT:
-        number = kFileNotFound;
-        description = "File not found";
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        number = kPermissionDenied;
-        description = "Permission denied";
-        break;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        number = kDiskFull;
-        description = "Disk full";
-        break;
-    default:
-        break;
-    }
-    return Error(number, kErrorSource,
-                 description + " (" + path.string() + ": " + std::strerror(code) + ")");
-}
 
 class FileDescriptor {
 public:
@@ -57,17 +32,11 @@ private:
     int fd_;
 };
 
-// What a file that is not a regular one is, for the report; none for a regular file.
-std::optional<std::string> NotRegular(mode_t mode) {
-    if (S_ISREG(mode))
-        return std::nullopt;
-    const char* what = S_ISDIR(mode)    ? "a folder"
-                       : S_ISFIFO(mode) ? "a named pipe"
-                       : S_ISSOCK(mode) ? "a socket"
-                       : S_ISCHR(mode)  ? "a character device"
-                       : S_ISBLK(mode)  ? "a block device"
-                                        : "no regular file";
-    return std::string("it is ") + what + ", not a regular file";
+// The save's report for a file that is no longer one to replace.
+Error NotReplaced(const std::filesystem::path& path, const std::string& why) {
+    return Error(kPathFileAccess, kErrorSource,
+                 "Path/File access error (" + path.string() + ": " + why +
+                     "). Quibex did not replace it, so the task list is not saved");
 }
 
 std::string TooLarge(std::uintmax_t size) {
@@ -136,11 +105,29 @@ void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesy
     }
 }
 
-// A temporary of ours beside the file: mkostemp creates it new, so no link is followed.
+// Our temporaries for the file called name: hidden, and of a pattern no person gives a file.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+
+// Whether an entry of a folder is named as one of them: mkostemp's six letters or digits.
+bool IsTemporaryName(std::string_view entry, const std::string& name) {
+    constexpr std::string_view kAlphabet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::size_t prefix = 1 + name.size() + kTemporaryInfix.size();
+    if (entry.size() != prefix + 6 || entry.front() != '.' ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    return entry.substr(prefix).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+// A temporary of ours beside the file it is to become: mkostemp creates it new, so no link is
+// followed.
 class Temporary {
 public:
-    explicit Temporary(const std::filesystem::path& target) {
-        std::string pattern = target.string() + ".XXXXXX";
+    Temporary(const std::filesystem::path& target, const std::string& name) {
+        std::string pattern =
+            (target.parent_path() / ("." + name + std::string(kTemporaryInfix) + "XXXXXX"))
+                .string();
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ < 0)
             throw ErrnoError(errno, target);
@@ -175,7 +162,8 @@ private:
 
 // The bytes of the file at from as a new file at backup, whatever had that name before (a link
 // included) replaced, not written through. False when there is no file to keep.
-bool CopyAside(const std::filesystem::path& from, const std::filesystem::path& backup) {
+bool CopyAside(const std::filesystem::path& from, const std::filesystem::path& backup,
+               const std::string& name) {
     FileDescriptor source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (source.get() < 0) {
         if (errno == ENOENT)
@@ -188,7 +176,7 @@ bool CopyAside(const std::filesystem::path& from, const std::filesystem::path& b
     if (const auto why = NotRegular(st.st_mode))
         throw Error(kPathFileAccess, kErrorSource,
                     "Path/File access error (" + from.string() + ": " + *why + ")");
-    Temporary copy(from);
+    Temporary copy(from, name);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(source.get(), buffer, sizeof buffer);
@@ -239,25 +227,11 @@ std::filesystem::path TaskFileStore::backupPath() const {
     return backup;
 }
 
-namespace {
-
-// The name mkostemp gives a temporary for a file: its name, a dot and six of these.
-bool IsTemporaryName(std::string_view name, std::string_view fileName) {
-    constexpr std::string_view kAlphabet =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    if (name.size() != fileName.size() + 7 || name.substr(0, fileName.size()) != fileName ||
-        name[fileName.size()] != '.')
-        return false;
-    return name.substr(fileName.size() + 1).find_first_not_of(kAlphabet) == std::string_view::npos;
-}
-
-} // namespace
-
 void TaskFileStore::RemoveLeftoverTemporaries() const {
-    const std::filesystem::path target = Target();
+    // Only beside the file itself: a link's target lies in a folder of the user's own choosing.
     const auto folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string fileName = target.filename().string();
+        path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+    const std::string fileName = path_.filename().string();
     DIR* const dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -355,13 +329,17 @@ std::optional<std::filesystem::path> TaskFileStore::Replace(const TaskList& list
                     "Path/File access error (" + path_.string() + ": " + *refusal_ +
                         "). Quibex did not replace it, so the changes of this session are not "
                         "saved");
+    // What lies there now, which may have changed since the load.
+    if (const auto why = WhyNotToReplace(path_))
+        throw NotReplaced(path_, *why);
     const std::filesystem::path target = Target();
     const auto folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (layout_ == Layout::Installed)
         MakePrivateFolder(folder);
     std::optional<std::filesystem::path> keptAs;
-    Temporary temporary(target);
+    const std::string name = path_.filename().string();
+    Temporary temporary(target, name);
     // mkstemp creates 0600; keep the mode the file had, or the usual one for a new file.
     struct stat old {};
     mode_t mode = 0;
@@ -379,7 +357,7 @@ std::optional<std::filesystem::path> TaskFileStore::Replace(const TaskList& list
     WritePieces(temporary.fd(), SerializedPieces(list, count), target);
     const auto backup = backupPath();
     if (backup_ == Backup::Copy) {
-        if (CopyAside(target, backup))
+        if (CopyAside(target, backup, name))
             keptAs = backup;
     } else if (backup_ == Backup::MoveAside) {
         // A second name for the old bytes keeps a file at the path all along; where that is
@@ -393,6 +371,9 @@ std::optional<std::filesystem::path> TaskFileStore::Replace(const TaskList& list
         else if (errno != ENOENT)
             throw ErrnoError(errno, backup);
     }
+    // Once more, at the last moment, for the name that the rename replaces.
+    if (const auto why = WhyNotToReplace(target))
+        throw NotReplaced(target, *why);
     temporary.RenameOver(target, mode);
     backup_ = Backup::None;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -66,15 +66,17 @@ public:
     // it: beside the file's bytes (a symbolic link's target), so that it can be moved there.
     std::filesystem::path backupPath() const;
 
-    // Remove what killed saves left beside the file: our own regular files named as our
-    // temporaries are. Only the holder of the instance lock may call it, since another copy's
-    // save in progress looks the same.
+    // Remove what killed saves left beside the file itself (never beside a link's target): our
+    // own regular files named as our temporaries are (hidden, ".quibex.task.tmp-" and six letters
+    // or digits). Only the holder of the instance lock may call it, since another copy's save in
+    // progress looks the same.
     void RemoveLeftoverTemporaries() const;
 
     // Fill the list through InsertTask.
     LoadOutcome Load(TaskList& list);
     // Replace the file in one step; on failure the previous file stays as it was. A file that
-    // the load refused (no regular file, too large) is never replaced.
+    // the load refused (no regular file, too large) is never replaced, nor one that is no
+    // regular file at the save (a link only to a regular file or to nothing).
     SaveOutcome Save(const TaskList& list);
 
 private:

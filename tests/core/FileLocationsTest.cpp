@@ -135,13 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "/c/Quibex/Quibex.ini",
                         "/c/autostart/io.github.quibex.Quibex.desktop",
                         {"/r", "/k/Quibex"}},
-        // Relative base folders are ignored; the settings store takes any value, as Qt does.
+        // Relative base folders are ignored, the configuration folder's too.
         EnvironmentCase{"Relative",
                         {"/home/ann", "d", "/c", "k", "r"},
                         "/home/ann/.local/share/Quibex/quibex.task",
                         "/c/Quibex/Quibex.ini",
                         "/c/autostart/io.github.quibex.Quibex.desktop",
-                        {"/home/ann/.cache/Quibex"}}),
+                        {"/home/ann/.cache/Quibex"}},
+        EnvironmentCase{"RelativeConfig",
+                        {"/home/ann", "/d", "c", "/k", "/r"},
+                        "/d/Quibex/quibex.task",
+                        "/home/ann/.config/Quibex/Quibex.ini",
+                        "/home/ann/.config/autostart/io.github.quibex.Quibex.desktop",
+                        {"/r", "/k/Quibex"}}),
     [](const testing::TestParamInfo<EnvironmentCase>& info) { return info.param.name; });
 
 // The per-user task file of an installed copy, in a home folder of its own.

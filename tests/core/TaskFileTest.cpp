@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -707,6 +709,120 @@ INSTANTIATE_TEST_SUITE_P(
                     "bytes or more, beyond the 268435456 of the largest task list"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// What is put at the task file's place after the load, in the test's own folder.
+struct SwapCase {
+    const char* what;
+    std::function<void(const fs::path& path, const fs::path& folder)> make;
+    // In the save's report; none when the save goes through.
+    const char* reason;
+    // Device nodes are made only by root.
+    bool needsRoot = false;
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+void MakeNullDevice(const fs::path& path) {
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << std::strerror(errno);
+}
+
+class SwapTable : public TaskFileTest, public testing::WithParamInterface<SwapCase> {};
+
+// The save checks again what it is about to replace: a regular file, or nothing, also at the
+// end of a link. Anything else stays as it is and the report says what it is.
+TEST_P(SwapTable, TheSaveReplacesOnlyARegularFileOrNothing) {
+    const SwapCase& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "device nodes are made by root only";
+    WriteBytes(path_, kHeader + "\r\n0\r\n");
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    core::TaskFileStore file(path_);
+    LoadShown(file, list, notifier);
+    ASSERT_TRUE(notifier.boxes.empty());
+    fs::remove(path_);
+    c.make(path_, dir_);
+    const auto filesBefore = FilesInDir();
+    const PathState before = StateOf(path_);
+
+    list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
+    const core::SaveOutcome saved = file.Save(list);
+    if (!c.reason) {
+        EXPECT_FALSE(saved.failure) << saved.failure->description;
+        EXPECT_TRUE(fs::is_symlink(path_));
+        EXPECT_EQ(ReadBytes(path_).substr(0, kHeader.size()), kHeader);
+        return;
+    }
+    ASSERT_TRUE(saved.failure);
+    EXPECT_EQ(saved.failure->number, core::kPathFileAccess);
+    EXPECT_NE(saved.failure->description.find(c.reason), std::string::npos)
+        << saved.failure->description;
+    EXPECT_NE(saved.failure->description.find("is not saved"), std::string::npos)
+        << saved.failure->description;
+    EXPECT_EQ(StateOf(path_), before) << "the link was touched";
+    if (fs::is_symlink(path_)) {
+        const fs::path end = dir_ / fs::read_symlink(path_);
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(end))) << "its target was replaced";
+    }
+    EXPECT_EQ(FilesInDir(), filesBefore) << "no temporary, no backup";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwapTable,
+    testing::Values(
+        SwapCase{
+            "NamedPipe",
+            [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+            "a named pipe, not a regular file"},
+        SwapCase{"LinkToNamedPipe",
+                 [](const fs::path& p, const fs::path& folder) {
+                     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+                     fs::create_symlink("pipe", p);
+                 },
+                 "a named pipe, not a regular file"},
+        SwapCase{"Device", [](const fs::path& p, const fs::path&) { MakeNullDevice(p); },
+                 "a character device, not a regular file", true},
+        SwapCase{"LinkToDevice",
+                 [](const fs::path& p, const fs::path& folder) {
+                     MakeNullDevice(folder / "device");
+                     fs::create_symlink("device", p);
+                 },
+                 "a character device, not a regular file", true},
+        SwapCase{"LinkToLinkToDevice",
+                 [](const fs::path& p, const fs::path& folder) {
+                     MakeNullDevice(folder / "device");
+                     fs::create_symlink("device", folder / "middle");
+                     fs::create_symlink("middle", p);
+                 },
+                 "a character device, not a regular file", true},
+        SwapCase{"Socket", [](const fs::path& p, const fs::path&) { MakeSocket(p); },
+                 "a socket, not a regular file"},
+        SwapCase{"Folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); },
+                 "a folder, not a regular file"},
+        SwapCase{"LinkToFolder",
+                 [](const fs::path& p, const fs::path& folder) {
+                     fs::create_directory(folder / "sub");
+                     fs::create_symlink("sub", p);
+                 },
+                 "a folder, not a regular file"},
+        SwapCase{"LinkLoop",
+                 [](const fs::path& p, const fs::path& folder) {
+                     fs::create_symlink(p.filename(), folder / "other");
+                     fs::create_symlink("other", p);
+                 },
+                 "a loop of symbolic links"},
+        SwapCase{"LinkToNothingYet",
+                 [](const fs::path& p, const fs::path&) { fs::create_symlink("elsewhere", p); },
+                 nullptr},
+        SwapCase{"LinkToARegularFile",
+                 [](const fs::path& p, const fs::path& folder) {
+                     WriteBytes(folder / "elsewhere", "old");
+                     fs::create_symlink("elsewhere", p);
+                 },
+                 nullptr}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 // A backup name that is a link is replaced, never written through: the file it points to is
 // someone's own.
 TEST_F(TaskFileTest, ABackupNameThatIsALinkIsReplacedNotWrittenThrough) {
@@ -775,20 +891,31 @@ TEST_F(TaskFileTest, LeftoverTemporariesOfOurOwnAreRemovedAndNothingElse) {
         bool removed;
     };
     const Name names[] = {
-        {"quibex.task.AbC123", true},   {"quibex.task.zzzzzz", true},
-        {"quibex.task.000000", true},   {"quibex.task.abc12", false},
-        {"quibex.task.abc1234", false}, {"quibex.task.ab-123", false},
-        {"quibex.task.bak", false},     {"quibex.task", false},
-        {"other.task.Abc123", false},   {"quibex.taskXAbc123", false},
-        {"xquibex.task.Abc123", false},
+        {".quibex.task.tmp-AbC123", true},
+        {".quibex.task.tmp-zzzzzz", true},
+        {".quibex.task.tmp-000000", true},
+        {".quibex.task.tmp-abc12", false},
+        {".quibex.task.tmp-abc1234", false},
+        {".quibex.task.tmp-ab-123", false},
+        {"quibex.task.tmp-Abc123", false},
+        {".quibex.task.Abc123", false},
+        {".quibex.taskXtmp-Abc123", false},
+        {".other.task.tmp-Abc123", false},
+        // Of the earlier pattern, and files a person names so: the user's.
+        {"quibex.task.AbC123", false},
+        {"quibex.task.backup", false},
+        {"quibex.task.mydata", false},
+        {"quibex.task.Sunday", false},
+        {"quibex.task.bak", false},
+        {"quibex.task", false},
     };
     for (const Name& n : names)
         WriteBytes(dir_ / n.name, n.name);
-    fs::create_directory(dir_ / "quibex.task.Dir123");
-    fs::create_symlink("quibex.task.bak", dir_ / "quibex.task.Lnk123");
+    fs::create_directory(dir_ / ".quibex.task.tmp-Dir123");
+    fs::create_symlink("quibex.task.bak", dir_ / ".quibex.task.tmp-Lnk123");
     if (::geteuid() == 0) {
-        WriteBytes(dir_ / "quibex.task.Oth123", "another user's");
-        ASSERT_EQ(::chown((dir_ / "quibex.task.Oth123").c_str(), 65534, 65534), 0);
+        WriteBytes(dir_ / ".quibex.task.tmp-Oth123", "another user's");
+        ASSERT_EQ(::chown((dir_ / ".quibex.task.tmp-Oth123").c_str(), 65534, 65534), 0);
     }
     const auto before = FilesInDir();
 
@@ -803,15 +930,53 @@ TEST_F(TaskFileTest, LeftoverTemporariesOfOurOwnAreRemovedAndNothingElse) {
     EXPECT_EQ(ReadBytes(dir_ / "quibex.task.bak"), "quibex.task.bak");
 }
 
-TEST_F(TaskFileTest, LeftoverTemporariesBesideASymbolicLinksTargetAreRemoved) {
+// The folder of a link's target is the user's own choice: nothing there is ours to remove.
+TEST_F(TaskFileTest, NothingBesideASymbolicLinksTargetIsRemoved) {
     const fs::path targetDir = dir_ / "dotfiles";
     fs::create_directory(targetDir);
-    WriteBytes(targetDir / "tasks", "list");
-    WriteBytes(targetDir / "tasks.Abc123", "left over");
-    fs::create_symlink(fs::path("dotfiles") / "tasks", path_);
+    const std::vector<fs::path> files{".quibex.task.tmp-Abc123", ".notes.txt.tmp-Abc123",
+                                      "notes.txt", "notes.txt.Abc123", "notes.txt.backup"};
+    for (const fs::path& name : files)
+        WriteBytes(targetDir / name, "the user's");
+    fs::create_symlink(fs::path("dotfiles") / "notes.txt", path_);
     core::TaskFileStore(path_).RemoveLeftoverTemporaries();
-    EXPECT_EQ(fs::directory_iterator(targetDir)->path().filename(), "tasks");
-    EXPECT_EQ(std::distance(fs::directory_iterator(targetDir), fs::directory_iterator()), 1);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(targetDir))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    auto expected = files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// What a killed save leaves is what the clean-up removes: the temporary a save makes has the
+// pattern, beside the link's target (where the rename must happen) and beside the file.
+TEST_F(TaskFileTest, ASaveKilledMidwayLeavesATemporaryTheCleanUpRemoves) {
+    FakeNotifier notifier;
+    core::TaskList list(notifier);
+    for (int i = 0; i < 2000; ++i)
+        list.AddTask({"task " + std::to_string(i), "Hourly", "", "1:00AM", "Message", "m"});
+    // A file-size limit cuts the write short: the temporary is removed then, so a child
+    // process is killed by the signal instead, as a killed session would be.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        core::TaskFileStore(path_).Save(list);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not cut short";
+    const auto left = FilesInDir();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].string().rfind(".quibex.task.tmp-", 0), 0u) << left[0];
+    core::TaskFileStore(path_).RemoveLeftoverTemporaries();
+    EXPECT_TRUE(FilesInDir().empty());
 }
 
 } // namespace

@@ -110,9 +110,9 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     });
 
     // KWin reads the script from a file: one of ours, readable by the user alone.
-    const QString folder = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                               ? QDir::tempPath()
-                               : qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // A relative runtime folder is ignored, as the base-directory rules say.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = runtime.startsWith(u'/') ? runtime : QDir::tempPath();
     QTemporaryFile file(folder + QStringLiteral("/quibex-kwin-XXXXXX.js"));
     if (!file.open())
         Fail("the window script for KWin could not be written");

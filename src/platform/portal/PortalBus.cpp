@@ -24,7 +24,7 @@ QDBusConnection ConnectToSessionBus() {
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QFileInfo socket(runtime + QStringLiteral("/bus"));
-    if (runtime.isEmpty() || !socket.exists() || socket.isFile() || socket.isDir())
+    if (!runtime.startsWith(u'/') || !socket.exists() || socket.isFile() || socket.isDir())
         return QDBusConnection(name);
     // A D-Bus address escapes every byte beyond a few safe ones.
     QString address = QStringLiteral("unix:path=");
