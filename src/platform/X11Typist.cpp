@@ -33,10 +33,6 @@ constexpr auto kMappingSettle = 50ms;
 constexpr unsigned kRefusedKeyboard = 200;
 constexpr KeyCode kRefusedKeyCode = 0;
 
-// Between two batches of this many strokes the typing makes sure that the window it types into
-// still has the focus: keys typed after it lost it would go to another window.
-constexpr std::size_t kStrokesPerFocusCheck = 32;
-
 struct KeyboardDeleter {
     void operator()(XkbDescPtr keyboard) const { XkbFreeKeyboard(keyboard, 0, True); }
 };
@@ -320,21 +316,29 @@ private:
                      const std::vector<std::pair<KeySym, KeyCode>>& bindings) {
         SpareBindings bound(*this, bindings);
         for (const PlannedStroke& stroke : segment) {
-            if (typed_ > 0 && typed_ % kStrokesPerFocusCheck == 0)
-                FailIfFocusLost();
+            FailIfFocusLost();
             Press(stroke);
             ++typed_;
         }
         connection_.Check("Typing keys");
     }
 
-    // The server has handled every stroke so far when the focus is looked at: those went to the
-    // target while it held the focus, or the check fails. A dialog the target opened (its Save
-    // box after Ctrl+S, say) is the target's own: the keys that follow are meant for it.
+    // Before every stroke, one round trip: the server answers only once it has handled every
+    // stroke so far, so those went to the target while it held the focus, or the typing stops
+    // here, and once the focus moves at most the stroke then on its way reaches another window.
+    // The longer look (the top-level window, its dialogs) is taken only when the focus window
+    // changed, or when the focus follows the pointer. A dialog the target opened (its Save box
+    // after Ctrl+S, say) is the target's own: the keys that follow are meant for it.
     void FailIfFocusLost() {
-        XSync(display(), False);
-        if (!IsWindowOrItsDialog(connection_, FocusedTopLevel(connection_), target_))
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display(), &focus, &revert);
+        const bool followsPointer = focus == PointerRoot || focus == connection_.root();
+        if (!followsPointer && focus == heldFocus_)
+            return;
+        if (!IsWindowOrItsDialog(connection_, TopLevelOfFocus(connection_, focus), target_))
             FailInvalidCall(core::LostFocusReason(typed_, total_));
+        heldFocus_ = followsPointer ? std::nullopt : std::optional<Window>(focus);
     }
 
     void Press(const PlannedStroke& stroke) {
@@ -369,6 +373,8 @@ private:
     std::stop_token stop_;
     // The top-level window that had the focus when typing began, and how far it got.
     Window target_ = None;
+    // The focus window last seen to hold the keys for the target.
+    std::optional<Window> heldFocus_;
     std::size_t typed_ = 0;
     std::size_t total_ = 0;
     std::vector<KeyCode> spareCodes_;

@@ -19,7 +19,9 @@ enum class RefusedKeymapChanges { Nothing, Xkb, XkbAndCore };
 // (ReceiverPing); a locked Caps Lock is released around the typing so that it cannot invert
 // letters. A stop requested meanwhile ends the typing after the current batch of spare bindings
 // with error 5; the keymap is always put back. When the server refuses both ways of binding,
-// nothing is typed and the reason is error 5's.
+// nothing is typed and the reason is error 5's. The focus is looked at before every stroke: once
+// it has left the window that had it at the start (and that window's dialogs), the typing ends
+// with error 5 and the keys sent so far in its reason.
 void TypeStrokes(const Connection& connection, const std::vector<core::KeyStroke>& strokes,
                  std::stop_token stop = {},
                  RefusedKeymapChanges refused = RefusedKeymapChanges::Nothing);

@@ -190,11 +190,15 @@ bool HasFocus(Display* display, Window target) {
 }
 
 Window FocusedTopLevel(const Connection& connection) {
-    Display* display = connection.get();
-    const Window root = connection.root();
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
+    XGetInputFocus(connection.get(), &focus, &revert);
+    return TopLevelOfFocus(connection, focus);
+}
+
+Window TopLevelOfFocus(const Connection& connection, Window focus) {
+    Display* display = connection.get();
+    const Window root = connection.root();
     if (focus == None)
         return None;
     if (focus == PointerRoot || focus == root) {

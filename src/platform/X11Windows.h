@@ -74,6 +74,8 @@ bool HasFocus(Display* display, Window target);
 // The top-level window that keys typed now would reach (the focus window's, or with PointerRoot
 // or the root focused the one under the pointer), or None.
 Window FocusedTopLevel(const Connection& connection);
+// The same for a focus window the server has just told.
+Window TopLevelOfFocus(const Connection& connection, Window focus);
 
 // Whether the top-level window is the owner or one of the owner's dialogs: its client window is
 // transient for the owner's, directly or through other dialogs of the owner's.

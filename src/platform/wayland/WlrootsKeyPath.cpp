@@ -40,9 +40,6 @@ constexpr auto kAnswerTimeout = 2000ms;
 // Clients take a keyboard once the seat announces one; give them a moment when ours is the
 // seat's first.
 constexpr auto kNewKeyboardSettle = 200ms;
-// The activated state is checked after each batch: at most this many strokes can go elsewhere
-// once the window has lost the focus.
-constexpr std::size_t kStrokesPerBatch = 8;
 constexpr std::uint32_t kToplevelVersion = 3;
 constexpr std::uint32_t kSeatVersion = 2;
 
@@ -258,15 +255,19 @@ private:
     // The target is activated, or one of its dialogs is (its Save box after Ctrl+S, say): the
     // keys that follow are meant for that dialog. A dialog is a toplevel whose parent is the
     // target, or, where the compositor does not tell parents (sway), a toplevel of the same
-    // application announced since typing began.
+    // application announced since typing began. Judged on the latest states told, done or not:
+    // wlroots tells a state at once but the done that closes it only once it is idle, so a
+    // round trip can come back between the two.
     bool HoldsTheKeys(const Toplevel& target, std::uint64_t announcedBefore) const {
         if (target.closed)
             return false;
-        if (target.activated)
+        if (target.pendingActivated)
             return true;
-        const Toplevel* dialog = ActiveToplevel();
+        const auto latest = std::find_if(toplevels_.begin(), toplevels_.end(),
+                                         [](auto& t) { return !t->closed && t->pendingActivated; });
+        const Toplevel* dialog = latest == toplevels_.end() ? nullptr : latest->get();
         if (dialog != nullptr && dialog->parent == nullptr)
-            return !target.appId.empty() && dialog->appId == target.appId &&
+            return !target.pendingAppId.empty() && dialog->pendingAppId == target.pendingAppId &&
                    dialog->announcedOrder > announcedBefore;
         // A dialog of a dialog of ... the target; deeper chains are not followed.
         for (int level = 0; level < 8 && dialog != nullptr && dialog->parent != nullptr; ++level) {
@@ -377,7 +378,6 @@ private:
         EnsureKeyboard(stop);
         depressed_ = 0;
         locked_ = 0;
-        std::size_t confirmed = 0;
         const std::uint64_t announcedBefore = announcements_;
         // Ends with every modifier of ours up, even when typing stops half-way.
         struct Release {
@@ -392,22 +392,24 @@ private:
                 wl_display_flush(path.display_);
             }
         } release{*this};
+        // Before every stroke and after the last, a round trip and the states it brings: once
+        // the focus moves, at most the stroke then on its way reaches another window.
+        const auto failIfLost = [&](std::size_t sent) {
+            if (stop.stop_requested())
+                Fail("Typing was stopped after " + std::to_string(sent) + " of " +
+                     std::to_string(strokes.size()) + " keys: the program was closing");
+            Sync(stop);
+            if (!HoldsTheKeys(target, announcedBefore))
+                Fail(core::LostFocusReason(sent, strokes.size()));
+        };
         for (const PlannedKeymap& keymap : keymaps) {
             SendKeymap(keymap.text);
             for (std::size_t i = 0; i < keymap.keys.size(); ++i) {
+                failIfLost(keymap.first + i);
                 Press(keymap.keys[i]);
-                const std::size_t sent = keymap.first + i + 1;
-                if (sent % kStrokesPerBatch == 0 || sent == strokes.size()) {
-                    if (stop.stop_requested())
-                        Fail("Typing was stopped after " + std::to_string(confirmed) + " of " +
-                             std::to_string(strokes.size()) + " keys: the program was closing");
-                    Sync(stop);
-                    if (!HoldsTheKeys(target, announcedBefore))
-                        Fail(core::LostFocusReason(confirmed, strokes.size()));
-                    confirmed = sent;
-                }
             }
         }
+        failIfLost(strokes.size());
     }
 
     // Listeners ---------------------------------------------------------------------------
@@ -483,6 +485,7 @@ private:
     static void OnClosed(void* data, zwlr_foreign_toplevel_handle_v1*) {
         Of(data).closed = true;
         Of(data).activated = false;
+        Of(data).pendingActivated = false;
     }
     static void OnParent(void* data, zwlr_foreign_toplevel_handle_v1*,
                          zwlr_foreign_toplevel_handle_v1* parent) {

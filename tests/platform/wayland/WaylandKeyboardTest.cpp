@@ -29,13 +29,15 @@ QString keyboardProgram;
 class Receiver {
 public:
     // What the window does at a key of its own besides reporting it.
-    enum class Reaction { None, CloseOnF12 };
+    enum class Reaction { None, CloseOnF12, AnotherApplication };
 
     explicit Receiver(const QString& title, Reaction reaction = Reaction::None) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUIBEX_RECEIVER_PLATFORM"), QStringLiteral("wayland"));
         if (reaction == Reaction::CloseOnF12)
             environment.insert(QStringLiteral("QUIBEX_RECEIVER_CLOSE_ON_F12"), QStringLiteral("1"));
+        if (reaction == Reaction::AnotherApplication)
+            environment.insert(QStringLiteral("QUIBEX_RECEIVER_APP_ID"), QStringLiteral("other"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(receiverProgram, {title});
@@ -66,6 +68,23 @@ public:
                 typed += QByteArray::fromHex(fields[3]).toStdString();
         }
         return typed;
+    }
+    // The presses of keys that are no modifiers, other than the Help key, in lines that begin
+    // with the prefix ("" for the window's own, "thief " for the window it opened).
+    std::size_t Presses(const QByteArray& prefix) {
+        std::size_t count = 0;
+        for (const QByteArray& line : Read().split('\n')) {
+            if (!line.startsWith(prefix + "press "))
+                continue;
+            const QList<QByteArray> fields = line.mid(prefix.size()).split(' ');
+            bool ok = false;
+            const int key = fields.size() == 4 ? fields[1].toInt(&ok, 16) : 0;
+            const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control ||
+                                  key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+            if (ok && !modifier && key != Qt::Key_Help)
+                ++count;
+        }
+        return count;
     }
     bool Running() const { return process_.state() == QProcess::Running; }
     QProcess& process() { return process_; }
@@ -187,6 +206,44 @@ TEST_F(WaylandKeyboard, StopsWhenTheWindowGoesAway) {
     ASSERT_TRUE(match.hasMatch()) << failure->description;
     EXPECT_LT(match.captured(1).toInt(), 20004);
     EXPECT_EQ(failure->description, core::LostFocusReason(match.captured(1).toUInt(), 20004));
+}
+
+TEST_F(WaylandKeyboard, AtMostOneKeyReachesAWindowThatTakesTheFocusAndTheReasonCountsTheKeysSent) {
+    for (const char* keys : {"{a 20000}", "^+({a 20000})"}) {
+        SCOPED_TRACE(keys);
+        Receiver target(QStringLiteral("Quibex Focus Target"));
+        ASSERT_TRUE(target.WaitUntil("ready"));
+        bool ended = false;
+        std::optional<core::Error> failure;
+        actions_.SendKeysToWindow("Quibex Focus Target", keys,
+                                  [&](const std::optional<core::Error>& outcome) {
+                                      failure = outcome;
+                                      ended = true;
+                                  });
+        // Another program's new window, which sway focuses, once the target has some keys.
+        ASSERT_TRUE(SpinUntil([&] { return target.Presses("") >= 5; }));
+        Receiver other(QStringLiteral("Quibex Other Program"),
+                       Receiver::Reaction::AnotherApplication);
+        ASSERT_TRUE(SpinUntil([&] { return ended; })) << "the job never ended";
+        ASSERT_TRUE(failure) << "typing went on into the window that took the focus";
+        const QRegularExpression reason(
+            QStringLiteral("^the window lost the focus after (\\d+) of 20000 keys$"));
+        const auto match = reason.match(QString::fromStdString(failure->description));
+        ASSERT_TRUE(match.hasMatch()) << failure->description;
+        const std::size_t sent = match.captured(1).toUInt();
+
+        // The Help key, typed into the window that took the focus, comes after its keys and finds
+        // no modifier held.
+        ASSERT_TRUE(other.WaitUntil("activated"));
+        ASSERT_FALSE(Run(std::nullopt, "{HELP}"));
+        ASSERT_TRUE(other.WaitUntil("press 1000058 ")) << other.Read().toStdString();
+        EXPECT_TRUE(other.Read().contains("press 1000058 - ")) << "a modifier was left pressed";
+        const std::size_t stolen = other.Presses("");
+        EXPECT_LE(stolen, 1u) << "keys that went to the window that took the focus";
+        EXPECT_TRUE(SpinUntil([&] { return target.Presses("") + stolen >= sent; }));
+        EXPECT_EQ(target.Presses("") + stolen, sent)
+            << "the target got " << target.Presses("") << ", the other window " << stolen;
+    }
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // QUIBEX_RECEIVER_CLOSE_ON_F12 set the window closes at an F12 press; with
 // QUIBEX_RECEIVER_OPEN_AFTER=N a second window ("<title> Thief", which takes the focus) opens at
 // the Nth key press, a window of its own, or a dialog of this one when QUIBEX_RECEIVER_OPEN_DIALOG
-// is set. SIGUSR1 minimizes the window.
+// is set; it reports as the first does, each line after "thief ". SIGUSR1 minimizes the window;
+// QUIBEX_RECEIVER_APP_ID sets the application id.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -39,7 +41,9 @@ void Say(const QByteArray& line) {
 
 class ReceiverWindow : public QWidget {
 public:
-    ReceiverWindow() {
+    // The thief's lines begin with its prefix, and it opens no window of its own.
+    explicit ReceiverWindow(QWidget* owner = nullptr, QByteArray prefix = {})
+        : QWidget(owner, Qt::Window), prefix_(std::move(prefix)) {
         setFocusPolicy(Qt::StrongFocus);
         auto* layout = new QVBoxLayout(this);
         typed_ = new QLabel(this);
@@ -63,10 +67,10 @@ protected:
                 QCoreApplication::quit();
             return true;
         case QEvent::WindowActivate:
-            Say("activated");
+            Say(prefix_ + "activated");
             break;
         case QEvent::WindowDeactivate:
-            Say("deactivated");
+            Say(prefix_ + "deactivated");
             break;
         default:
             break;
@@ -81,7 +85,7 @@ protected:
             if (windowHandle() == nullptr || !windowHandle()->isExposed())
                 return;
             poll->deleteLater();
-            Say("ready " + QByteArray::number(quint64(winId())));
+            Say(prefix_ + "ready " + QByteArray::number(quint64(winId())));
         });
         poll->start(10);
     }
@@ -96,17 +100,17 @@ private:
         if (key->modifiers() & Qt::AltModifier)
             modifiers += 'A';
         const QByteArray text = key->text().toUtf8();
-        Say((key->type() == QEvent::KeyPress ? "press " : "release ") +
+        Say(prefix_ + (key->type() == QEvent::KeyPress ? "press " : "release ") +
             QByteArray::number(key->key(), 16) + ' ' + (modifiers.isEmpty() ? "-" : modifiers) +
             ' ' + (text.isEmpty() ? QByteArray("-") : text.toHex()));
         if (key->type() == QEvent::KeyPress && !key->text().isEmpty() &&
             key->text().at(0).isPrint())
             typed_->setText(typed_->text() + key->text());
-        if (key->type() == QEvent::KeyPress &&
+        if (key->type() == QEvent::KeyPress && prefix_.isEmpty() &&
             ++presses_ == qEnvironmentVariableIntValue("QUIBEX_RECEIVER_OPEN_AFTER")) {
-            thief_ = std::make_unique<QWidget>(
+            thief_ = std::make_unique<ReceiverWindow>(
                 qEnvironmentVariableIsSet("QUIBEX_RECEIVER_OPEN_DIALOG") ? this : nullptr,
-                Qt::Window);
+                "thief ");
             thief_->setWindowTitle(windowTitle() + QStringLiteral(" Thief"));
             thief_->resize(320, 120);
             thief_->show();
@@ -114,9 +118,10 @@ private:
         }
     }
 
+    QByteArray prefix_;
     QLabel* typed_;
     int presses_ = 0;
-    std::unique_ptr<QWidget> thief_;
+    std::unique_ptr<ReceiverWindow> thief_;
 };
 
 } // namespace
@@ -125,6 +130,9 @@ int main(int argc, char** argv) {
     const QByteArray platform = qgetenv("QUIBEX_RECEIVER_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("xcb") : platform);
     QApplication app(argc, argv);
+    // On Wayland the application id, which tells two programs' windows apart.
+    if (qEnvironmentVariableIsSet("QUIBEX_RECEIVER_APP_ID"))
+        QGuiApplication::setDesktopFileName(qEnvironmentVariable("QUIBEX_RECEIVER_APP_ID"));
     ReceiverWindow window;
     window.setWindowTitle(argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("Key Receiver"));
     window.resize(480, 160);

@@ -350,10 +350,21 @@ private:
     std::string path_;
 };
 
-// One running receiver window, read through its standard output.
+// The keys a receiver has reported so far, its window's own and its thief's: presses of keys
+// that are no modifiers, and the sentinel's press.
+struct KeyTally {
+    std::size_t own = 0;
+    std::size_t thief = 0;
+    std::optional<KeyEvent> ownSentinel;
+    std::optional<KeyEvent> thiefSentinel;
+};
+
+// One running receiver window, read through its standard output; `environment` is added to the
+// test's own.
 class Receiver {
 public:
-    explicit Receiver(const TestDisplay& display, const std::string& title, int x = 0, int y = 0) {
+    explicit Receiver(const TestDisplay& display, const std::string& title, int x = 0, int y = 0,
+                      std::vector<std::string> environment = {}) {
         static RuntimeDir runtimeDir;
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)
@@ -367,8 +378,14 @@ public:
         std::vector<char*> argv{const_cast<char*>(QUIBEX_KEY_RECEIVER),
                                 const_cast<char*>(title.c_str()), const_cast<char*>(xs.c_str()),
                                 const_cast<char*>(ys.c_str()), nullptr};
+        std::vector<char*> envp;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            envp.push_back(*variable);
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
         const int spawned =
-            posix_spawn(&pid_, QUIBEX_KEY_RECEIVER, &actions, nullptr, argv.data(), environ);
+            posix_spawn(&pid_, QUIBEX_KEY_RECEIVER, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         fd_ = pipeFds[0];
@@ -410,6 +427,31 @@ public:
         return {events, std::nullopt};
     }
 
+    // Reads on until `done` holds of what has been reported, or nothing more comes in time.
+    template <typename Done> bool ReadUntil(Done done) {
+        while (!done(tally_)) {
+            const auto line = ReadLine();
+            if (!line)
+                return false;
+            std::istringstream in(*line);
+            std::string kind, key, modifiers, text;
+            in >> kind;
+            const bool thief = kind == "thief";
+            if (thief)
+                in >> kind;
+            in >> key >> modifiers >> text;
+            if (kind != "press")
+                continue;
+            const KeyEvent event{true, std::stoi(key, nullptr, 16), modifiers, FromHex(text)};
+            if (event.key == Qt::Key_Help)
+                (thief ? tally_.thiefSentinel : tally_.ownSentinel) = event;
+            else if (!IsQtModifierKey(event.key))
+                ++(thief ? tally_.thief : tally_.own);
+        }
+        return true;
+    }
+    const KeyTally& tally() const { return tally_; }
+
 private:
     std::optional<std::string> ReadLine() {
         const auto deadline = Clock::now() + kEventDeadline;
@@ -439,6 +481,7 @@ private:
     int fd_ = -1;
     std::string buffer_;
     Window window_ = 0;
+    KeyTally tally_;
 };
 
 std::string TypedText(const std::vector<KeyEvent>& events) {
@@ -1115,6 +1158,89 @@ TEST_F(KeyWorkerTest, AWindowClosedWhileKeysAreTypedEndsTheTypingWithHowFarItGot
     EXPECT_GT(typed, 0u);
     EXPECT_LT(typed, total);
 }
+
+// Who takes the focus while the keys are typed: another program's window, to which the test
+// gives it, or a window that the target opens at its fifth key and the window manager focuses.
+enum class Thief { AnotherProgram, TheTargetsOwnWindow };
+
+struct FocusTheftCase {
+    const char* name;
+    Thief thief;
+    std::string keys; // 20000 strokes
+};
+
+void PrintTo(const FocusTheftCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FocusTheftTest : public KeyWorkerTest, public testing::WithParamInterface<FocusTheftCase> {};
+
+TEST_P(FocusTheftTest, AtMostOneKeyReachesTheWindowThatTookTheFocusAndTheReasonCountsTheKeysSent) {
+    const FocusTheftCase& c = GetParam();
+    const bool ownWindow = c.thief == Thief::TheTargetsOwnWindow;
+    if (ownWindow && !display_.WindowManagerRunning())
+        GTEST_SKIP() << "without a window manager a new window takes no focus";
+    const std::string title = "Quibex Focus Target";
+    Receiver target(display_, title, 40, 40,
+                    ownWindow ? std::vector<std::string>{"QUIBEX_RECEIVER_OPEN_AFTER=5"}
+                              : std::vector<std::string>{});
+    std::unique_ptr<Receiver> other;
+    if (!ownWindow)
+        other = std::make_unique<Receiver>(display_, "Quibex Other Program", 560, 40);
+
+    testing_support::FakeMessageSink messages;
+    platform::DesktopTaskActions actions(messages);
+    const std::size_t total = 20000;
+    actions.SendKeysToWindow(title, c.keys, Record("typing"));
+    if (other) {
+        ASSERT_TRUE(target.ReadUntil([](const KeyTally& keys) { return keys.own >= 5; }));
+        XRaiseWindow(display_.get(), other->window());
+        XSetInputFocus(display_.get(), other->window(), RevertToParent, CurrentTime);
+        XSync(display_.get(), False);
+    }
+    ASSERT_TRUE(WaitForOutcomes(1, 120s));
+    const std::optional<core::Error>& failure = outcomes_.failures["typing"];
+    ASSERT_TRUE(failure.has_value()) << "typing went on into the window that took the focus";
+    std::size_t sent = 0;
+    ASSERT_EQ(
+        std::sscanf(failure->description.c_str(), "the window lost the focus after %zu", &sent), 1)
+        << failure->description;
+    EXPECT_EQ(failure->description, core::LostFocusReason(sent, total));
+    EXPECT_LT(sent, total);
+
+    // Every key typed is up again at the server.
+    char down[32];
+    XQueryKeymap(display_.get(), down);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_FALSE(down[code / 8] & (1 << (code % 8))) << "key code " << code << " stays pressed";
+
+    // The sentinel, typed into the window that took the focus, comes after its keys and finds no
+    // modifier held.
+    keyboard_.SendKeys(kSentinel);
+    Receiver& thief = other ? *other : target;
+    ASSERT_TRUE(thief.ReadUntil([&](const KeyTally& keys) {
+        return other ? keys.ownSentinel.has_value() : keys.thiefSentinel.has_value();
+    }));
+    const KeyEvent& sentinel = other ? *thief.tally().ownSentinel : *thief.tally().thiefSentinel;
+    EXPECT_EQ(sentinel.modifiers, "-") << "a modifier was left pressed";
+    const std::size_t stolen = other ? other->tally().own : target.tally().thief;
+    EXPECT_LE(stolen, 1u) << "keys that went to the window that took the focus";
+
+    // The target reads the rest of the keys sent: together they make the count of the reason.
+    target.ReadUntil([&](const KeyTally& keys) { return keys.own + stolen >= sent; });
+    EXPECT_EQ(target.tally().own + stolen, sent)
+        << "the target got " << target.tally().own << ", the other window " << stolen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thieves, FocusTheftTest,
+    testing::Values(FocusTheftCase{"AnotherProgram", Thief::AnotherProgram, "{a 20000}"},
+                    FocusTheftCase{"AnotherProgramWhileCtrlShiftAreHeld", Thief::AnotherProgram,
+                                   "^+({a 20000})"},
+                    FocusTheftCase{"TheTargetsOwnWindow", Thief::TheTargetsOwnWindow, "{a 20000}"},
+                    FocusTheftCase{"TheTargetsOwnWindowWhileCtrlShiftAreHeld",
+                                   Thief::TheTargetsOwnWindow, "^+({a 20000})"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyWorkerTest, KeysGoOnIntoADialogThatTheTargetOpensWhileTheyAreTyped) {
     // As after Ctrl+S: the target shows its own dialog as soon as the first key reaches it, and
