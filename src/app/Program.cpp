@@ -74,6 +74,8 @@ void Program::Load() {
     try {
         scheduler_.SetRefTimeNow();
         busy.emplace();
+        if (const auto failure = parts_.settings.ReadFailure())
+            parts_.notifier.ReportError(*failure);
         if (!core::AskBeforeRunFromText(
                 parts_.settings.GetSetting(core::kAskBeforeRunKey, core::kAskBeforeRunDefault)))
             window_.askBeforeRunOption().setChecked(false);

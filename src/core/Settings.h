@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Error.h"
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,8 @@ namespace core {
 class Settings {
 public:
     virtual ~Settings() = default;
+    // Why the store was not read, and the defaults are used; none when it was.
+    virtual std::optional<Error> ReadFailure() const { return std::nullopt; }
     // The stored text, or defaultText when the key is absent.
     virtual std::string GetSetting(const std::string& key,
                                    const std::string& defaultText) const = 0;

@@ -1,6 +1,5 @@
 #include "SettingsStore.h"
 
-#include "Error.h"
 #include "Preferences.h"
 
 namespace platform {
@@ -17,17 +16,11 @@ QString Key(const std::string& key) {
 
 } // namespace
 
-SettingsStore::SettingsStore()
-    : settings_(QSettings::IniFormat, QSettings::UserScope,
-                QLatin1String(core::kSettingsApplication),
-                QLatin1String(core::kSettingsApplication)) {
-    // The store is per user: a system-wide file must not supply the values.
-    settings_.setFallbacksEnabled(false);
-}
-
 std::string SettingsStore::GetSetting(const std::string& key,
                                       const std::string& defaultText) const {
-    const QVariant value = settings_.value(Key(key));
+    if (!file_.values())
+        return defaultText;
+    const QVariant value = file_.values()->value(Key(key));
     if (!value.isValid())
         return defaultText;
     return value.toString().toStdString();
@@ -38,13 +31,10 @@ void SettingsStore::SaveSetting(const std::string& key, const std::string& text)
 }
 
 void SettingsStore::SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) {
-    for (const auto& [key, text] : texts)
-        settings_.setValue(Key(key), Text(text));
-    settings_.sync();
-    if (settings_.status() != QSettings::NoError)
-        throw core::Error(core::kPathFileAccess, core::kErrorSource,
-                          "The settings file " + settings_.fileName().toStdString() +
-                              " cannot be written");
+    if (file_.values())
+        for (const auto& [key, text] : texts)
+            file_.values()->setValue(Key(key), Text(text));
+    file_.Write();
 }
 
 } // namespace platform

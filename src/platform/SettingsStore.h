@@ -1,29 +1,26 @@
 #pragma once
 
 #include "Settings.h"
-
-#include <QSettings>
+#include "SettingsFile.h"
 
 #include <string>
 
 namespace platform {
 
-// The per-user settings store: an INI file of organisation and application "Quibex" (on Linux
-// $XDG_CONFIG_HOME/Quibex/Quibex.ini), texts under the group "Task".
+// The preferences in the settings file, texts under the group "Task".
 class SettingsStore final : public core::Settings {
 public:
-    SettingsStore();
-
+    std::optional<core::Error> ReadFailure() const override { return file_.refusal(); }
     std::string GetSetting(const std::string& key, const std::string& defaultText) const override;
     // Writes through to the file at once.
     void SaveSetting(const std::string& key, const std::string& text) override;
     // One write of the file for all of them.
     void SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) override;
 
-    QString fileName() const { return settings_.fileName(); }
+    QString fileName() const { return file_.fileName(); }
 
 private:
-    QSettings settings_;
+    SettingsFile file_;
 };
 
 } // namespace platform

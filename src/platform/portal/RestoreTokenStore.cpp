@@ -1,64 +1,39 @@
 #include "RestoreTokenStore.h"
 
-#include "Preferences.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <memory>
+#include "SettingsStore.h"
 
 namespace platform::portal {
 
-namespace {
-
-constexpr auto kTokenKey = "RemoteDesktop/RestoreToken";
-
-std::unique_ptr<QSettings> OpenSettings() {
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                QLatin1String(core::kSettingsApplication),
-                                                QLatin1String(core::kSettingsApplication));
-    settings->setFallbacksEnabled(false);
-    return settings;
-}
-
-// Before the token goes in: the file exists, 0600, so it is never readable by others, not even
-// for a moment. A file replaced on writing keeps the mode of the one it replaces.
-void MakePrivate(const QString& fileName) {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-}
-
-} // namespace
-
 std::string RestoreTokenStore::Load() const {
-    return OpenSettings()->value(QLatin1String(kTokenKey)).toString().toStdString();
+    const SettingsFile file;
+    if (!file.values())
+        return {};
+    return file.values()->value(QLatin1String(kRestoreTokenKey)).toString().toStdString();
 }
 
 bool RestoreTokenStore::Save(const std::string& token) {
-    auto settings = OpenSettings();
-    MakePrivate(settings->fileName());
-    settings->setValue(QLatin1String(kTokenKey), QString::fromStdString(token));
-    settings->sync();
-    ::chmod(QFile::encodeName(settings->fileName()).constData(), 0600);
-    return settings->status() == QSettings::NoError;
+    SettingsFile file;
+    if (!file.values())
+        return false;
+    file.values()->setValue(QLatin1String(kRestoreTokenKey), QString::fromStdString(token));
+    try {
+        file.Write();
+        return true;
+    } catch (const core::Error&) {
+        return false;
+    }
 }
 
 void RestoreTokenStore::Remove() {
-    auto settings = OpenSettings();
-    if (!settings->contains(QLatin1String(kTokenKey)))
+    SettingsFile file;
+    if (!file.values() || !file.values()->contains(QLatin1String(kRestoreTokenKey)))
         return;
-    settings->remove(QLatin1String(kTokenKey));
-    settings->sync();
+    file.values()->remove(QLatin1String(kRestoreTokenKey));
+    try {
+        file.Write();
+    } catch (const core::Error&) {
+        // The desktop has forgotten the token anyway: the next start asks again.
+    }
 }
 
 } // namespace platform::portal
