@@ -6,7 +6,9 @@
 # program waits on it: quibex-tasks ends by itself with the reason, quibex shows its report (or,
 # for the last two, its window without a report),
 # stays alive and ends on SIGTERM. The named pipe once more through the close a user makes:
-# the close shows the save report and its warning.
+# the close shows the save report and its warning. The settings file as a named pipe, links to a
+# named pipe and to a device node, a folder and a file of garbage; and the task file swapped after
+# the start for a link to a named pipe or a device node, then saved by the close.
 # (The texts of the reports are checked by the core's table of the same files.)
 # Usage: hostile-files.sh path/to/quibex path/to/quibex-tasks
 . "$(dirname "$0")/../support/prologue.sh"
@@ -180,5 +182,106 @@ else
   fail "quibex, $name: the load's reports could not be answered"
 fi
 [ "$(state "$file")" = "$before" ] || fail "quibex, $name: the file changed"
+
+# The close a user makes (Exit) with BOXES reports answered on the way; the program then ends by
+# itself with status 0, and no further report appears.
+close_answering() {
+  local name=$1 pid=$2 boxes=$3 wid i
+  wid=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$caption\$" | head -1)
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers alt+x
+  for ((i = 1; i <= boxes; i++)); do
+    if wait_until 60 box_open "$pid"; then
+      answer "$pid"
+    else
+      fail "quibex, $name: report $i of the close did not appear"
+      return
+    fi
+  done
+  if wait_until 60 ended "$pid"; then
+    wait "$pid" || fail "quibex, $name: ended with status $?"
+  else
+    box_open "$pid" && fail "quibex, $name: an extra report at the close" ||
+      fail "quibex, $name: did not end after the close"
+  fi
+}
+one_task() { entry 'Quibex (Version 1.0)' 1 'Kept' 'Weekly' "$(LC_ALL=C date -d '+3 days' +%A)" \
+  '11:30PM' 'Message' 'hello' '' 'New'; }
+root_only() { [ "$(id -u)" -eq 0 ]; }
+
+# 4. The settings file: anything but a regular file is reported at the start (never waited on)
+# and never written; at the close its report says the settings were not saved. A file Qt cannot
+# parse is rewritten without a report.
+# name  what lies at Quibex.ini  reports at the start  reports at the close
+settings_rows=(
+  "settings-pipe          pipe         1 1"
+  "settings-link-to-pipe  link-to-pipe 1 1"
+  "settings-link-to-node  link-to-node 1 1"
+  "settings-folder        folder       1 1"
+  "settings-garbage       garbage      0 0"
+)
+for row in "${settings_rows[@]}"; do
+  read -r name kind opening closing <<<"$row"
+  [ "$kind" = link-to-node ] && ! root_only && continue
+  private_copy "$work/$name" "$program"
+  one_task >"$work/$name/install/quibex.task"
+  ini=$work/$name/config/Quibex/Quibex.ini
+  case $kind in
+    pipe) mkfifo "$ini" ;;
+    link-to-pipe) mkfifo "$work/$name/pipe" && ln -s ../../pipe "$ini" ;;
+    link-to-node) mknod "$work/$name/node" c 1 3 && ln -s ../../node "$ini" ;;
+    folder) mkdir "$ini" ;;
+    garbage) printf '[Task\n\001\002 garbage ===\n[[[\n' >"$ini" ;;
+  esac
+  before=$(state "$ini")
+  [ -e "$work/$name/node" ] && node_before=$(stat -c '%F %t:%T' "$work/$name/node")
+  start_private "$name"
+  pid=$started
+  for ((i = 1; i <= opening; i++)); do
+    if wait_until 120 box_open "$pid"; then answer "$pid"; else fail "quibex, $name: no report at the start"; fi
+  done
+  if wait_until 120 window_shown "$pid"; then
+    box_open "$pid" && fail "quibex, $name: an extra report at the start"
+    close_answering "$name" "$pid" "$closing"
+  else
+    fail "quibex, $name: the window never appeared"
+  fi
+  if [ "$kind" = garbage ]; then
+    grep -qx 'AskBeforeRun=Y' "$ini" || fail "quibex, $name: the settings were not written: $(cat -A "$ini")"
+  else
+    [ "$(state "$ini")" = "$before" ] || fail "quibex, $name: the settings file changed"
+  fi
+  [ -e "$work/$name/pipe" ] && { [ -p "$work/$name/pipe" ] || fail "quibex, $name: the pipe was replaced"; }
+  [ -e "$work/$name/node" ] && { [ "$(stat -c '%F %t:%T' "$work/$name/node")" = "$node_before" ] ||
+    fail "quibex, $name: the device node was replaced"; }
+done
+
+# 5. The task file swapped after the start for a link to a named pipe or a device node (made here):
+# the close's save keeps them as they are and reports it, then the warning.
+for kind in pipe node; do
+  name=swapped-to-$kind
+  [ "$kind" = node ] && ! root_only && continue
+  private_copy "$work/$name" "$program"
+  file=$work/$name/install/quibex.task
+  one_task >"$file"
+  start_private "$name"
+  pid=$started
+  if wait_until 120 window_shown "$pid"; then
+    case $kind in
+      pipe) mkfifo "$work/$name/thing" ;;
+      node) mknod "$work/$name/thing" c 1 3 ;;
+    esac
+    thing_before=$(stat -c '%F %t:%T %z' "$work/$name/thing")
+    ln -sf ../thing "$file"
+    close_answering "$name" "$pid" 2
+    [ "$(stat -c '%F %t:%T %z' "$work/$name/thing")" = "$thing_before" ] ||
+      fail "quibex, $name: what the link points to was replaced"
+    [ -L "$file" ] || fail "quibex, $name: the link was replaced"
+    [ -n "$(ls -A "$work/$name" | grep -vx 'install\|config\|runtime\|thing\|err')" ] &&
+      fail "quibex, $name: files were left: $(ls -A "$work/$name")"
+  else
+    fail "quibex, $name: the window never appeared"
+  fi
+done
 
 finish "hostile files"
