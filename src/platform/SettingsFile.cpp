@@ -54,17 +54,22 @@ bool HoldsValues(const QString& fileName, const QSettings& values) {
 
 // Why Qt could not write the file, asked of the system: the file or its folder not writable.
 core::Error WriteFailure(const QString& fileName) {
+    constexpr const char* kNotSaved = ". The settings of this session are not saved";
     const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
     const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0)
         ::close(fd);
-    else if (errno != ENOENT)
-        return core::ErrnoError(errno, path.toStdString());
-    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-    if (::access(folder.constData(), W_OK) != 0 && errno != ENOENT)
-        return core::ErrnoError(errno, folder.toStdString());
-    return core::Error(core::kPathFileAccess, core::kErrorSource,
-                       "The settings file " + fileName.toStdString() + " cannot be written");
+    std::optional<core::Error> why;
+    if (fd < 0 && errno != ENOENT)
+        why = core::ErrnoError(errno, path.toStdString());
+    else if (::access(folder.constData(), W_OK) != 0 && errno != ENOENT)
+        why = core::ErrnoError(errno, folder.toStdString());
+    if (!why)
+        return core::Error(core::kPathFileAccess, core::kErrorSource,
+                           "The settings file " + fileName.toStdString() + " cannot be written" +
+                               kNotSaved);
+    return core::Error(why->number, why->source, why->description + kNotSaved);
 }
 
 } // namespace
