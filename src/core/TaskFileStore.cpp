@@ -99,8 +99,8 @@ bool ReadAll(int fd, std::size_t expected, std::string& bytes, const std::filesy
     return done <= kMaxTaskFileBytes;
 }
 
-// The per-user folder and any missing base folder above it (a fresh account may have no
-// ~/.local/share), made private as base folders are meant to be.
+} // namespace
+
 void MakePrivateFolder(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
     for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
@@ -110,6 +110,8 @@ void MakePrivateFolder(const std::filesystem::path& folder) {
         if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
             throw ErrnoError(errno, *p);
 }
+
+namespace {
 
 void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesystem::path& path) {
     constexpr std::size_t kBatch = 1024; // IOV_MAX on Linux
