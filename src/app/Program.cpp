@@ -79,6 +79,8 @@ void Program::Load() {
             window_.askBeforeRunOption().setChecked(false);
         window_.Prepare(core::ViewTypeFromText(
             parts_.settings.GetSetting(core::kViewTypeKey, core::kViewTypeDefault)));
+        if (const auto refused = parts_.settings.refusal())
+            parts_.notifier.ReportError(*refused);
 
         scheduler_.Reset();
 

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "DesktopTaskActions.h"
 #include "FileLocations.h"
+#include "FileTrust.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MessageCenter.h"
@@ -146,8 +147,10 @@ int main(int, char* argv[]) {
     QObject::connect(&showRequests, &platform::ShowRequestListener::showRequested, &window,
                      [&window] { app::BringToFront(window); });
 
-    // Only the lock's holder knows that no save of another copy is under way.
-    if (lock.state() == instance::SingleInstanceLock::State::Acquired)
+    // Only the lock's holder knows that no save of another copy is under way, and only in a
+    // folder no other user can write is anything removed.
+    if (lock.state() == instance::SingleInstanceLock::State::Acquired &&
+        !core::WhyNotOwnFile(files.taskFile))
         taskFile.RemoveLeftoverTemporaries();
     program.Load();
     if (program.closeSequenceDone())

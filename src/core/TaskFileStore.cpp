@@ -1,5 +1,7 @@
 #include "TaskFileStore.h"
 
+#include "FileTrust.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -332,6 +334,11 @@ LoadOutcome TaskFileStore::Load(TaskList& list) {
     LoadOutcome outcome;
     const std::size_t before = list.size();
     try {
+        // Nothing of a file that another user could have written is read or replaced, nor
+        // saved in a folder that another user could write.
+        for (const auto& file : {path_, Target()})
+            if (const auto why = WhyNotOwnFile(file))
+                Refuse(*why);
         std::string bytes = ReadFile();
         outcome.fileRead = true;
         try {

@@ -4,12 +4,14 @@
 
 #include <QSettings>
 
+#include <optional>
 #include <string>
 
 namespace platform {
 
 // The per-user settings store: an INI file of organisation and application "Quibex" (on Linux
-// $XDG_CONFIG_HOME/Quibex/Quibex.ini), texts under the group "Task".
+// $XDG_CONFIG_HOME/Quibex/Quibex.ini), texts under the group "Task". A file, or a folder of it,
+// that another user could have written is neither read nor written.
 class SettingsStore final : public core::Settings {
 public:
     SettingsStore();
@@ -20,10 +22,14 @@ public:
     // One write of the file for all of them.
     void SaveSettings(const std::vector<std::pair<std::string, std::string>>& texts) override;
 
+    std::optional<core::Error> refusal() const override;
+
     QString fileName() const { return settings_.fileName(); }
 
 private:
     QSettings settings_;
+    // Why the file is not ours alone: then the defaults are used and nothing is written.
+    std::optional<std::string> refusal_;
 };
 
 } // namespace platform

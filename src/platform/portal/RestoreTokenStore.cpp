@@ -1,5 +1,6 @@
 #include "RestoreTokenStore.h"
 
+#include "FileTrust.h"
 #include "Preferences.h"
 
 #include <QDir>
@@ -18,11 +19,15 @@ namespace {
 
 constexpr auto kTokenKey = "RemoteDesktop/RestoreToken";
 
+// None when the file, or its folder, is not the user's alone (the settings report says so):
+// a token found there is not used, and none is kept there.
 std::unique_ptr<QSettings> OpenSettings() {
     auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                 QLatin1String(core::kSettingsApplication),
                                                 QLatin1String(core::kSettingsApplication));
     settings->setFallbacksEnabled(false);
+    if (core::WhyNotOwnFile(QFile::encodeName(settings->fileName()).toStdString()))
+        return nullptr;
     return settings;
 }
 
@@ -41,11 +46,14 @@ void MakePrivate(const QString& fileName) {
 } // namespace
 
 std::string RestoreTokenStore::Load() const {
-    return OpenSettings()->value(QLatin1String(kTokenKey)).toString().toStdString();
+    const auto settings = OpenSettings();
+    return settings ? settings->value(QLatin1String(kTokenKey)).toString().toStdString() : "";
 }
 
 bool RestoreTokenStore::Save(const std::string& token) {
     auto settings = OpenSettings();
+    if (!settings)
+        return false;
     MakePrivate(settings->fileName());
     settings->setValue(QLatin1String(kTokenKey), QString::fromStdString(token));
     settings->sync();
@@ -55,7 +63,7 @@ bool RestoreTokenStore::Save(const std::string& token) {
 
 void RestoreTokenStore::Remove() {
     auto settings = OpenSettings();
-    if (!settings->contains(QLatin1String(kTokenKey)))
+    if (!settings || !settings->contains(QLatin1String(kTokenKey)))
         return;
     settings->remove(QLatin1String(kTokenKey));
     settings->sync();
