@@ -31,9 +31,11 @@ Account AccountOfThisProcess() {
 std::optional<std::string> WhyNotOwn(const struct stat& status, const Account& account) {
     if (status.st_uid != account.uid && status.st_uid != 0)
         return "belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-    // In a folder with the sticky bit others may add names but not replace or remove ours.
-    const bool stickyFolder = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX);
-    if ((status.st_mode & S_IWOTH) && !stickyFolder)
+    // In a folder with the sticky bit the others, of its group or not, may add names but not
+    // replace or remove ours; a name they add is theirs, and refused as such.
+    if (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX))
+        return std::nullopt;
+    if (status.st_mode & S_IWOTH)
         return std::string("may be written by every user");
     if ((status.st_mode & S_IWGRP) && status.st_gid != account.privateGroup)
         return "may be written by the group with id " + std::to_string(status.st_gid) +

@@ -21,8 +21,9 @@ Account AccountOfThisProcess();
 
 // Why a file or folder with that status is not the account's alone, as the end of a sentence
 // about it ("belongs to ..."); none when it belongs to the account or to root and no one else
-// may write it. Others may write a folder only with the sticky bit keeping them off what is
-// ours in it; the group may write only when it is the account's private group.
+// may write it. Others (of its group or not) may write a folder only with the sticky bit
+// keeping them off what is ours in it; else the group may write only when it is the account's
+// private group.
 std::optional<std::string> WhyNotOwn(const struct stat& status, const Account& account);
 
 // Why the file at path, or the folder that holds it (not the folders above), could hold what

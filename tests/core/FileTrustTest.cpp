@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FolderOfThePrivateGroup", kUser, kOwnGroup, S_IFDIR | 0770, true, ""},
         StatusCase{"FolderOfASharedGroup", kUser, kSharedGroup, S_IFDIR | 0775, true,
                    "the group with id 100"},
-        StatusCase{"StickyFolderOfASharedGroup", kUser, kSharedGroup, S_IFDIR | 01770, true,
-                   "the group with id 100"},
+        StatusCase{"StickyFolderOfASharedGroup", kUser, kSharedGroup, S_IFDIR | 01770, true, ""},
+        StatusCase{"StickyFolderEveryoneMayWriteOfASharedGroup", kUser, kSharedGroup,
+                   S_IFDIR | 01777, false, ""},
         StatusCase{"AnotherUsersStickyFolder", kOther, kOther, S_IFDIR | 01777, true,
                    "belongs to another user (uid 1001)"},
         StatusCase{"RootsFolder", 0, 0, S_IFDIR | 0755, true, ""},
@@ -155,7 +156,7 @@ TEST_P(ForeignFileTable, IsNeitherReadNorReplaced) {
     const core::LoadOutcome loaded = LoadShown(file, list, notifier);
     if (*c.reason == 0) {
         EXPECT_EQ(loaded.entriesRead, 1u);
-        EXPECT_TRUE(notifier.boxes.empty());
+        EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().error.description;
         return;
     }
     EXPECT_FALSE(loaded.fileRead);
