@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "DesktopTaskActions.h"
 #include "FileLocations.h"
+#include "FileTrust.h"
 #include "HelpViewer.h"
 #include "KeyRecorderWindow.h"
 #include "MessageCenter.h"
@@ -25,6 +26,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 int main(int, char* argv[]) {
     app::CatchTerminationSignals();
@@ -39,10 +43,22 @@ int main(int, char* argv[]) {
         core::ProgramFolder(), core::UserFoldersOfThisProcess(), core::IsRegularFile);
 
     // Before any window, setting or task file: a second instance asks the first to come to
-    // the front and ends here.
-    const instance::SingleInstanceLock lock(files.taskFile.parent_path(), files.lockFolders);
+    // the front and ends here. The lock is on the task file's folder, so a per-user one that
+    // does not exist yet is made first.
+    const std::filesystem::path taskFolder = files.taskFile.parent_path();
+    if (files.layout == core::Layout::Installed) {
+        try {
+            core::MakePrivateFolder(taskFolder);
+        } catch (const core::Error&) {
+            // The lock then reports that the folder cannot be locked.
+        }
+    }
+    const instance::SingleInstanceLock lock(taskFolder, files.lockFolders);
     if (lock.state() == instance::SingleInstanceLock::State::HeldElsewhere) {
-        lock.AskHolderToShow();
+        // A holder whose socket lies elsewhere (started in another environment) cannot be
+        // asked; this copy ends all the same.
+        if (!lock.AskHolderToShow())
+            std::fprintf(stderr, "quibex: another copy runs on %s\n", files.taskFile.c_str());
         return 0;
     }
 
@@ -135,16 +151,24 @@ int main(int, char* argv[]) {
     QObject::connect(&showRequests, &platform::ShowRequestListener::showRequested, &window,
                      [&window] { app::BringToFront(window); });
 
-    // Only the lock's holder knows that no save of another copy is under way.
-    if (lock.state() == instance::SingleInstanceLock::State::Acquired)
+    // Only the lock's holder knows that no save of another copy is under way, and only in a
+    // folder no other user can write is anything removed.
+    if (lock.state() == instance::SingleInstanceLock::State::Acquired &&
+        !core::WhyNotOwnFile(files.taskFile))
         taskFile.RemoveLeftoverTemporaries();
     program.Load();
     if (program.closeSequenceDone())
         return 0; // closed while loading: what was loaded is saved
-    if (lock.state() == instance::SingleInstanceLock::State::Unavailable) {
-        notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource,
-                                         "No private folder for the instance lock; Quibex runs "
-                                         "without one"));
+    std::string lockReport;
+    if (lock.state() == instance::SingleInstanceLock::State::Unavailable)
+        lockReport = "The folder " + lock.path().string() + " of the task file cannot be locked (" +
+                     std::strerror(lock.error()) +
+                     "); Quibex runs without the lock that keeps a second copy off its task file";
+    else if (lock.socketPath().empty())
+        lockReport = "No private folder for the socket through which a second start of Quibex "
+                     "brings this window to the front; a second start ends without showing it";
+    if (!lockReport.empty()) {
+        notifier.ReportError(core::Error(core::kPathFileAccess, core::kErrorSource, lockReport));
         if (program.closeSequenceDone())
             return 0; // a termination signal closed the window behind the report
     }

@@ -18,10 +18,10 @@ namespace cli {
 
 namespace {
 
-// The lock the program would take: the first private candidate, or our own folder when it is
-// still to be made. Nothing is made here.
-std::string LockPath(const core::FileLocations& files) {
-    std::filesystem::path folder = instance::SingleInstanceLock::LockDirectory(
+// The socket the program would listen on: in the first private candidate, or in our own folder
+// when it is still to be made. Nothing is made here.
+std::string SocketPath(const core::FileLocations& files) {
+    std::filesystem::path folder = instance::SingleInstanceLock::SocketDirectory(
         files.lockFolders, instance::SingleInstanceLock::MakeFolder::No);
     std::error_code error;
     if (folder.empty() && !files.lockFolders.empty() &&
@@ -29,7 +29,7 @@ std::string LockPath(const core::FileLocations& files) {
         folder = files.lockFolders.back();
     if (folder.empty())
         return "none (no private folder for it)";
-    return (folder / instance::SingleInstanceLock::LockFileName(files.taskFile.parent_path()))
+    return (folder / instance::SingleInstanceLock::SocketFileName(files.taskFile.parent_path()))
         .string();
 }
 
@@ -137,7 +137,9 @@ int RunWhere(CommandContext& context, const Arguments& arguments) {
                 << (files.layout == core::Layout::Installed ? "installed" : "own folder") << '\n'
                 << "task file: " << files.taskFile.string() << '\n'
                 << "settings:  " << files.settingsFile.string() << '\n'
-                << "lock:      " << LockPath(files) << '\n'
+                << "lock:      " << files.taskFile.parent_path().string()
+                << " (a lock on the folder itself)\n"
+                << "socket:    " << SocketPath(files) << '\n'
                 << "GNOME Shell extension: " << GnomeExtensionLine() << '\n';
     return kSuccess;
 }

@@ -31,7 +31,8 @@ struct FileLocations {
     std::filesystem::path dataFolder;
     std::filesystem::path taskFile;
     std::filesystem::path settingsFile;
-    // Where the instance lock may live, best first; the lock takes the first private one.
+    // Where the show-request socket may live, best first; it takes the first private one. The
+    // instance lock itself is on the task file's folder.
     std::vector<std::filesystem::path> lockFolders;
     std::filesystem::path autostartEntry;
 };
@@ -48,7 +49,7 @@ FileLocations LocateFiles(const std::filesystem::path& programFolder, const User
 // The settings file: Quibex.ini in our folder of the user's configuration folder.
 std::filesystem::path SettingsFile(const UserFolders& user);
 
-// Where the instance lock may live, best first: the runtime folder, then our cache folder.
+// Where the show-request socket may live, best first: the runtime folder, then our cache folder.
 std::vector<std::filesystem::path> LockFolders(const UserFolders& user);
 
 // The values of this process: the environment, HOME from the password database when unset.

@@ -13,7 +13,8 @@ namespace core {
 class Settings {
 public:
     virtual ~Settings() = default;
-    // Why the store was not read, and the defaults are used; none when it was.
+    // Why the store was not read, and the defaults are used (not a regular file, or one that
+    // another user could have written); none when it was.
     virtual std::optional<Error> ReadFailure() const { return std::nullopt; }
     // The stored text, or defaultText when the key is absent.
     virtual std::string GetSetting(const std::string& key,

@@ -1,5 +1,6 @@
 #include "TaskFileStore.h"
 
+#include "FileTrust.h"
 #include "RegularFile.h"
 
 #include <cerrno>
@@ -68,8 +69,8 @@ bool ReadAll(int fd, std::size_t expected, std::string& bytes, const std::filesy
     return done <= kMaxTaskFileBytes;
 }
 
-// The per-user folder and any missing base folder above it (a fresh account may have no
-// ~/.local/share), made private as base folders are meant to be.
+} // namespace
+
 void MakePrivateFolder(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
     for (auto p = folder; p.has_relative_path() && ::access(p.c_str(), F_OK) != 0;
@@ -79,6 +80,8 @@ void MakePrivateFolder(const std::filesystem::path& folder) {
         if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
             throw ErrnoError(errno, *p);
 }
+
+namespace {
 
 void WritePieces(int fd, std::vector<std::string_view> pieces, const std::filesystem::path& path) {
     constexpr std::size_t kBatch = 1024; // IOV_MAX on Linux
@@ -304,6 +307,11 @@ LoadOutcome TaskFileStore::Load(TaskList& list) {
     LoadOutcome outcome;
     const std::size_t before = list.size();
     try {
+        // Nothing of a file that another user could have written is read or replaced, nor
+        // saved in a folder that another user could write.
+        for (const auto& file : {path_, Target()})
+            if (const auto why = WhyNotOwnFile(file))
+                Refuse(*why);
         std::string bytes = ReadFile();
         outcome.fileRead = true;
         try {

@@ -50,6 +50,10 @@ struct SaveOutcome {
 void ShowLoadReport(const LoadOutcome& outcome, Notifier& notifier);
 void ShowSaveReport(const SaveOutcome& outcome, Notifier& notifier);
 
+// The per-user folder and any missing base folder above it (a fresh account may have no
+// ~/.local/share), made private as base folders are meant to be. Throws core::Error.
+void MakePrivateFolder(const std::filesystem::path& folder);
+
 // The task list's file on disk: read whole, replaced in one step, what it held kept aside
 // where a save would lose it. Only a regular file is read, and none is written through a link
 // at a name of ours (the backup, the temporaries); the file itself may be a symbolic link, whose

@@ -42,8 +42,8 @@ std::uint64_t Fnv1a(const std::string& text) {
 } // namespace
 
 std::filesystem::path
-SingleInstanceLock::LockDirectory(const std::vector<std::filesystem::path>& candidates,
-                                  MakeFolder make) {
+SingleInstanceLock::SocketDirectory(const std::vector<std::filesystem::path>& candidates,
+                                    MakeFolder make) {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const std::filesystem::path& folder = candidates[i];
         // Only our own folder, the last, is made; the runtime folder is the session's.
@@ -59,11 +59,11 @@ SingleInstanceLock::LockDirectory(const std::vector<std::filesystem::path>& cand
     return {};
 }
 
-std::filesystem::path SingleInstanceLock::LockDirectory() {
-    return LockDirectory(core::LockFolders(core::UserFoldersOfThisProcess()));
+std::filesystem::path SingleInstanceLock::SocketDirectory() {
+    return SocketDirectory(core::LockFolders(core::UserFoldersOfThisProcess()));
 }
 
-std::string SingleInstanceLock::LockFileName(const std::filesystem::path& taskDirectory) {
+std::string SingleInstanceLock::SocketFileName(const std::filesystem::path& taskDirectory) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(taskDirectory, error);
     if (error)
@@ -73,38 +73,37 @@ std::string SingleInstanceLock::LockFileName(const std::filesystem::path& taskDi
         text.pop_back();
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(text)));
-    return std::string("quibex-") + hex + ".lock";
+    return std::string("quibex-") + hex + ".socket";
 }
 
 SingleInstanceLock::SingleInstanceLock(const std::filesystem::path& taskDirectory,
-                                       std::vector<std::filesystem::path> lockFolders) {
-    const std::filesystem::path folder =
-        lockFolders.empty() ? LockDirectory() : LockDirectory(lockFolders);
-    if (folder.empty())
-        return;
-    path_ = folder / LockFileName(taskDirectory);
-    // Close-on-exec: a program started by a task must not keep the lock after we end.
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        state_ = State::Acquired;
+                                       std::vector<std::filesystem::path> socketFolders)
+    : path_(taskDirectory.empty() ? std::filesystem::path(".") : taskDirectory) {
+    // Close-on-exec: a program started by a task must not keep the lock after we end. A link
+    // to the folder is followed: the lock is on the folder, however it is reached.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
         return;
     }
-    state_ = errno == EWOULDBLOCK ? State::HeldElsewhere : State::Unavailable;
-    ::close(fd_);
-    fd_ = -1;
-}
-
-std::filesystem::path SingleInstanceLock::socketPath() const {
-    if (path_.empty())
-        return {};
-    auto socket = path_;
-    return socket.replace_extension(".socket");
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        state_ = State::Acquired;
+    } else {
+        error_ = errno;
+        state_ = error_ == EWOULDBLOCK ? State::HeldElsewhere : State::Unavailable;
+        ::close(fd_);
+        fd_ = -1;
+        if (state_ == State::Unavailable)
+            return;
+    }
+    const std::filesystem::path folder =
+        socketFolders.empty() ? SocketDirectory() : SocketDirectory(socketFolders);
+    if (!folder.empty())
+        socketPath_ = folder / SocketFileName(path_);
 }
 
 bool SingleInstanceLock::AskHolderToShow() const {
-    const std::filesystem::path socketFile = socketPath();
+    const std::filesystem::path& socketFile = socketPath_;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketFile.empty() || socketFile.native().size() >= sizeof address.sun_path)
@@ -127,8 +126,6 @@ bool SingleInstanceLock::AskHolderToShow() const {
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
-    // The file stays: removing it races with a starting instance that has opened it already
-    // and would then lock a file nobody else can find.
     if (fd_ >= 0)
         ::close(fd_);
 }

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "FileLocations.h"
+#include "FileTrust.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -77,7 +78,11 @@ core::Error WriteFailure(const QString& fileName) {
 SettingsFile::SettingsFile()
     : fileName_(QFile::decodeName(
           core::SettingsFile(core::UserFoldersOfThisProcess()).string().c_str())) {
-    refused_ = core::WhyNotToRead(QFile::encodeName(fileName_).toStdString());
+    const std::string path = QFile::encodeName(fileName_).toStdString();
+    // Not a regular file, or one another user could have written: the same refusal.
+    refused_ = core::WhyNotToRead(path);
+    if (!refused_)
+        refused_ = core::WhyNotOwnFile(path);
     if (refused_) {
         refusal_ =
             core::Error(core::kPathFileAccess, core::kErrorSource,

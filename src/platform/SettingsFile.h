@@ -16,7 +16,8 @@ inline constexpr const char* kRestoreTokenKey = "RemoteDesktop/RestoreToken";
 // The per-user settings file ($XDG_CONFIG_HOME/Quibex/Quibex.ini, an absolute value only) as
 // both of its writers, the preferences and the restore token, open it: Qt's store reads it only
 // when it is a regular file or absent, so that a named pipe or a device there is never waited
-// on, and then it is never written either.
+// on, and only when it and its folder are the user's alone, so that nothing another user put
+// there is used; otherwise it is never written either.
 class SettingsFile {
 public:
     SettingsFile();

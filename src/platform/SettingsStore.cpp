@@ -2,6 +2,8 @@
 
 #include "Preferences.h"
 
+#include <QFile>
+
 namespace platform {
 
 namespace {
@@ -12,6 +14,12 @@ QString Text(const std::string& text) {
 
 QString Key(const std::string& key) {
     return QStringLiteral("%1/%2").arg(QLatin1String(core::kSettingsSection), Text(key));
+}
+
+core::Error Refused(const QString& fileName, const std::string& why, const char* consequence) {
+    return core::Error(core::kPathFileAccess, core::kErrorSource,
+                       "Path/File access error (" + fileName.toStdString() + ": " + why + "). " +
+                           consequence);
 }
 
 } // namespace

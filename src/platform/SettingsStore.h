@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "SettingsFile.h"
 
+#include <optional>
 #include <string>
 
 namespace platform {

@@ -15,7 +15,8 @@ where=$("$tasks" where)
 grep -qx 'layout:    own folder' <<<"$where" || fail "not an own-folder copy: $where"
 grep -qxF "task file: $folder/quibex.task" <<<"$where" || fail "another task file: $where"
 grep -qxF "settings:  $work/config/Quibex/Quibex.ini" <<<"$where" || fail "other settings: $where"
-grep -q "^lock:      $work/runtime/quibex-[0-9a-f]*\.lock\$" <<<"$where" || fail "another lock: $where"
+grep -qxF "lock:      $folder (a lock on the folder itself)" <<<"$where" || fail "another lock: $where"
+grep -q "^socket:    $work/runtime/quibex-[0-9a-f]*\.socket\$" <<<"$where" || fail "another socket: $where"
 
 # The GNOME Shell extension: where GNOME Shell would load it from, the user's folder first, and
 # whether the user's GNOME settings turn it on (settings of this run only).

@@ -1,8 +1,10 @@
-// The instance lock: one program per user and task folder, never in a folder others can enter.
+// The instance lock: one program per task folder, whatever the environment; its socket never in
+// a folder others can enter.
 #include "SingleInstanceLock.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +65,10 @@ protected:
 TEST_F(SingleInstanceLockTest, ASecondInstanceOfTheSameFolderIsRefused) {
     const SingleInstanceLock first(installA);
     ASSERT_EQ(first.state(), State::Acquired);
-    EXPECT_EQ(first.path().parent_path(), runtime.path());
+    EXPECT_EQ(first.path(), installA);
+    EXPECT_EQ(first.socketPath().parent_path(), runtime.path());
     EXPECT_EQ(SingleInstanceLock(installA).state(), State::HeldElsewhere);
+    EXPECT_EQ(SingleInstanceLock(installA).socketPath(), first.socketPath());
     // Another spelling of the same folder is the same folder.
     EXPECT_EQ(SingleInstanceLock(installA / ".." / "a" / "").state(), State::HeldElsewhere);
 }
@@ -75,6 +79,32 @@ TEST_F(SingleInstanceLockTest, AnotherInstallationRunsBesideIt) {
     const SingleInstanceLock other(installB);
     EXPECT_EQ(other.state(), State::Acquired);
     EXPECT_NE(first.path(), other.path());
+    EXPECT_NE(first.socketPath(), other.socketPath());
+}
+
+// The lock is the folder's, not the environment's: a copy that would put its socket elsewhere,
+// or reaches the folder through a link, still finds it held; a read-only folder locks as well.
+TEST_F(SingleInstanceLockTest, TheLockFollowsTheFolderWhateverTheSocketFolders) {
+    const TemporaryFolder elsewhere;
+    ::chmod(elsewhere.path().c_str(), 0700);
+    const fs::path link = folders.path() / "link-to-a";
+    fs::create_directory_symlink(installA, link);
+    ::chmod(installA.c_str(), 0555);
+    const SingleInstanceLock first(installA, {runtime.path()});
+    ASSERT_EQ(first.state(), State::Acquired);
+    EXPECT_EQ(SingleInstanceLock(installA, {elsewhere.path()}).state(), State::HeldElsewhere);
+    EXPECT_EQ(SingleInstanceLock(installA, {elsewhere.path() / "missing"}).state(),
+              State::HeldElsewhere);
+    EXPECT_EQ(SingleInstanceLock(link, {elsewhere.path()}).state(), State::HeldElsewhere);
+    EXPECT_EQ(SingleInstanceLock(installB, {elsewhere.path()}).state(), State::Acquired);
+    ::chmod(installA.c_str(), 0755);
+}
+
+TEST_F(SingleInstanceLockTest, AFolderThatIsNotThereCannotBeLocked) {
+    const SingleInstanceLock lock(folders.path() / "missing");
+    EXPECT_EQ(lock.state(), State::Unavailable);
+    EXPECT_EQ(lock.error(), ENOENT);
+    EXPECT_EQ(lock.socketPath(), fs::path());
 }
 
 TEST_F(SingleInstanceLockTest, TheLockEndsWithItsHolder) {
@@ -136,7 +166,7 @@ void PrintTo(const LockFolderCase& c, std::ostream* os) {
 
 class LockFolder : public testing::TestWithParam<LockFolderCase> {};
 
-TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivateElseOurOwnInTheCache) {
+TEST_P(LockFolder, TheSocketIsInTheRuntimeFolderOnlyWhenItIsPrivateElseOurOwnInTheCache) {
     const LockFolderCase& c = GetParam();
     const TemporaryFolder runtime;
     const TemporaryFolder cache;
@@ -153,8 +183,8 @@ TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivateElseOurOwnInTheCache) {
         setenv("XDG_RUNTIME_DIR", c.relative ? "relative/folder" : path.c_str(), 1);
     }
     setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    const fs::path folder = SingleInstanceLock::LockDirectory();
-    const State state = SingleInstanceLock(fs::path(path)).state();
+    const fs::path folder = SingleInstanceLock::SocketDirectory();
+    const SingleInstanceLock lock{fs::path(path)};
     unsetenv("XDG_RUNTIME_DIR");
     unsetenv("XDG_CACHE_HOME");
     if (c.usesIt) {
@@ -162,9 +192,10 @@ TEST_P(LockFolder, IsTheRuntimeFolderOnlyWhenItIsPrivateElseOurOwnInTheCache) {
         return;
     }
     if (c.cacheFolderMode != 0 && c.cacheFolderMode != 0700) {
-        // Never a folder others can enter, and never a shared one instead.
+        // Never a folder others can enter, and never a shared one instead; the lock holds.
         EXPECT_EQ(folder, fs::path());
-        EXPECT_EQ(state, State::Unavailable);
+        EXPECT_EQ(lock.state(), State::Acquired);
+        EXPECT_EQ(lock.socketPath(), fs::path());
         return;
     }
     // Our own folder, private to this user.
