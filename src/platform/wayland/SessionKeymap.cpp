@@ -41,7 +41,8 @@ public:
             wl_display_disconnect(display_);
     }
 
-    std::optional<SessionKeymap> Read(std::chrono::milliseconds bound, std::stop_token stop) {
+    std::optional<SessionKeymap> Read(std::chrono::milliseconds bound,
+                                      const std::stop_token& stop) {
         // Without it the library would try "wayland-0", which an X11 session may have lying about.
         const char* name = std::getenv("WAYLAND_DISPLAY");
         if (name == nullptr || *name == '\0')
@@ -71,7 +72,7 @@ public:
 private:
     Clock::duration Left() const { return std::max<Clock::duration>(deadline_ - Clock::now(), {}); }
 
-    bool Roundtrip(std::stop_token stop) {
+    bool Roundtrip(const std::stop_token& stop) {
         return Waited(platform::Roundtrip(display_, Left(), stop));
     }
 

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 EventWait DispatchUntil(wl_display* display, const std::function<bool()>& done,
-                        Clock::duration bound, std::stop_token stop) {
+                        Clock::duration bound, const std::stop_token& stop) {
     const auto deadline = Clock::now() + bound;
     for (;;) {
         if (wl_display_dispatch_pending(display) < 0)
@@ -48,7 +48,7 @@ EventWait DispatchUntil(wl_display* display, const std::function<bool()>& done,
     }
 }
 
-EventWait Roundtrip(wl_display* display, Clock::duration bound, std::stop_token stop) {
+EventWait Roundtrip(wl_display* display, Clock::duration bound, const std::stop_token& stop) {
     bool answered = false;
     wl_callback* callback = wl_display_sync(display);
     static const wl_callback_listener listener{
