@@ -16,12 +16,6 @@ QString Key(const std::string& key) {
     return QStringLiteral("%1/%2").arg(QLatin1String(core::kSettingsSection), Text(key));
 }
 
-core::Error Refused(const QString& fileName, const std::string& why, const char* consequence) {
-    return core::Error(core::kPathFileAccess, core::kErrorSource,
-                       "Path/File access error (" + fileName.toStdString() + ": " + why + "). " +
-                           consequence);
-}
-
 } // namespace
 
 std::string SettingsStore::GetSetting(const std::string& key,
