@@ -25,13 +25,13 @@ rows=(
   "own-folder            own       HOME=H1,XDG_RUNTIME_DIR=R1 HOME=H2,-XDG_RUNTIME_DIR,-XDG_CACHE_HOME"
 )
 
-# start DIR PROGRAM SPEC LOG: the program with the row's environment, in the background; its pid
+# start DIR PROGRAM ENVIRONMENT LOG: the program with the row's environment, in the background; its pid
 # in $started.
 start() {
-  local dir=$1 exe=$2 spec=$3 log=$4 item
+  local dir=$1 exe=$2 environment=$3 log=$4 item
   # Nothing of the caller's folders: unset unless the row sets it.
   local unset=(-u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_DATA_HOME) set=()
-  IFS=, read -ra items <<<"$spec"
+  IFS=, read -ra items <<<"$environment"
   for item in "${items[@]}"; do
     item=${item//=D/=$dir/data}
     item=${item//=L/=$dir/data-link}

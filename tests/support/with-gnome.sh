@@ -14,6 +14,7 @@
 # Usage: with-gnome.sh [--extension DIR] cmd args...
 set -u
 . "$(dirname "$0")/wait-until.sh"
+. "$(dirname "$0")/stage-arguments.sh"
 
 portal=/usr/libexec/xdg-desktop-portal
 portal_gnome=/usr/libexec/xdg-desktop-portal-gnome
@@ -177,23 +178,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-args=()
-n=0
-for arg in "$@"; do
-  if [ -f "$arg" ]; then
-    n=$((n + 1))
-    mkdir -p "$stage/files/$n"
-    cp -p "$arg" "$stage/files/$n/"
-    arg="$stage/files/$n/$(basename "$arg")"
-  fi
-  args+=("$arg")
-done
-lsan=${LSAN_OPTIONS:-}
-if [[ $lsan =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
-  cp "${BASH_REMATCH[1]}" "$stage/lsan.supp"
-  lsan=${lsan/${BASH_REMATCH[1]}/$stage/lsan.supp}
-fi
-chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
+stage_arguments "$stage" "$@"
 
 # The system bus: anyone may own and call anything, it is the session's alone.
 cat >"$stage/system-bus.conf" <<EOF

@@ -15,6 +15,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wait-until.sh"
+. "$here/stage-arguments.sh"
 kde_portal=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
 qt5_wayland=/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so
 portal=/usr/libexec/xdg-desktop-portal
@@ -155,23 +156,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-args=()
-n=0
-for arg in "$@"; do
-  if [ -f "$arg" ]; then
-    n=$((n + 1))
-    mkdir -p "$stage/files/$n"
-    cp -p "$arg" "$stage/files/$n/"
-    arg="$stage/files/$n/$(basename "$arg")"
-  fi
-  args+=("$arg")
-done
-lsan=${LSAN_OPTIONS:-}
-if [[ $lsan =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
-  cp "${BASH_REMATCH[1]}" "$stage/lsan.supp"
-  lsan=${lsan/${BASH_REMATCH[1]}/$stage/lsan.supp}
-fi
-chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
+stage_arguments "$stage" "$@"
 
 # The caller's folder may be one the user cannot enter (a build inside a private folder). The
 # bus starts services (the portal again, once it was ended) with the session's variables.

@@ -9,6 +9,7 @@
 # Usage: with-sway.sh [--keep-display] cmd args...
 set -u
 . "$(dirname "$0")/wait-until.sh"
+. "$(dirname "$0")/stage-arguments.sh"
 keep_display=0
 if [ "${1:-}" = "--keep-display" ]; then keep_display=1; shift; fi
 if ! command -v sway >/dev/null 2>&1; then
@@ -35,23 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-args=()
-n=0
-for arg in "$@"; do
-  if [ -f "$arg" ]; then
-    n=$((n + 1))
-    mkdir -p "$stage/files/$n"
-    cp -p "$arg" "$stage/files/$n/"
-    arg="$stage/files/$n/$(basename "$arg")"
-  fi
-  args+=("$arg")
-done
-lsan=${LSAN_OPTIONS:-}
-if [[ $lsan =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
-  cp "${BASH_REMATCH[1]}" "$stage/lsan.supp"
-  lsan=${lsan/${BASH_REMATCH[1]}/$stage/lsan.supp}
-fi
-chmod -R a+rX "$stage/files" "$stage/support" "$stage"/lsan.supp 2>/dev/null
+stage_arguments "$stage" "$@"
 printf 'xwayland disable\n' >"$stage/sway.config"
 chmod 644 "$stage/sway.config"
 

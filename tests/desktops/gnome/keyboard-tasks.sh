@@ -30,6 +30,7 @@ program=$2
 receiver=$3
 failures_header=$4
 . "${QUIBEX_TEST_SUPPORT:-$(dirname "$0")/../../support}/prologue.sh"
+. "${QUIBEX_TEST_SUPPORT:-$(dirname "$0")/../../support}/keyboard-cases.sh"
 support=$QUIBEX_TEST_SUPPORT
 unset QT_QPA_PLATFORM DISPLAY
 private_copy "$work" "$program"
@@ -63,49 +64,23 @@ start_receiver() {
 has_focus() { [ "$(grep -E '^(activated|deactivated)$' "$work/$1.keys" | tail -1)" = activated ]; }
 lost_focus() { ! has_focus "$1"; }
 
-# The text of the key presses the receiver NAME logged, up to the Help key that ends a sequence.
-typed() {
-  local hex
-  hex=$(awk '$1 == "press" && $2 == "1000058" { exit } $1 == "press" && $4 != "-" { printf "%s", $4 }' "$work/$1.keys")
-  printf '%b' "$(printf '%s' "$hex" | sed 's/../\\x&/g')"
-}
-presses() { grep -c '^press ' "$work/$1.keys"; }
 helps() { grep -c '^press 1000058 ' "$work/$1.keys"; }
 got_help() { [ "$(helps "$1")" -ge "${2:-1}" ]; }
 
-field() { awk -v name="$1" -v at="$2" '{ sub(/\r$/, "") } $0 == name { n = NR } n && NR == n + at { print; exit }' "$install/quibex.task"; }
-status_of() { field "$1" 7; }
-# The moment SECONDS from now as the task file writes it.
-moment() { date -d "@$(($(date +%s) + $1))" '+%-m/%-d/%Y %-I:%M:%S %p'; }
 # A task of "Every 15 Minutes" that ran 15 minutes less SECONDS ago is due in SECONDS; its status
 # "Skipped" tells that it has not run since.
 delayed_entry() {
   entry "$1" 'Every 15 Minutes' '' '12:00AM' "${4:-Keyboard}" "$2" "$(moment $(($3 - 900)))" 'Skipped'
 }
-ran() { local status; status=$(status_of "$1"); [ -n "$status" ] && [ "$status" != New ] && [ "$status" != Skipped ]; }
 
-# Why the entry NAME was unsuccessful, as the program traces it at its close.
-reason_of() { sed -n "s/^quibex-trace unsuccessful $1: //p" "$work/quibex.err" | tail -1; }
 expect_reason() {
   [ "$(reason_of "$1")" = "$2" ] || fail "the task $1 failed with '$(reason_of "$1")', not '$2'"
-}
-# The text of a string constant of KeyboardFailures.h, its pieces joined.
-reason_text() {
-  sed -n "/$1/,/;$/p" "$failures_header" | grep -o '"[^"]*"' | tr -d '"\n'
 }
 
 start_quibex() {
   QUIBEX_TRACE=1 "$install/quibex" 2>>"$work/quibex.err" &
   quibex=$!
   pids+=("$quibex")
-}
-stop_quibex() {
-  kill -TERM "$quibex"
-  wait_until 30 ended "$quibex" || fail "the program did not end at SIGTERM"
-}
-say_what_quibex_said() {
-  grep -v '^quibex-trace \(shown\|view\)' "$work/quibex.err" >"$work/said" 2>/dev/null
-  [ -s "$work/said" ] && echo "--- the program said:" >&2 && cat "$work/said" >&2
 }
 
 # consent HOW [ARGS...]: gnome-consent.py in the background, its words in $work/consent.out.
@@ -123,14 +98,6 @@ expect_answers() {
 }
 indicator() { python3 "$support/gnome-consent.py" indicator 2>/dev/null; }
 indicator_is() { [ "$(indicator)" = "$1" ]; }
-
-# owner_pid NAME: the process that owns a bus name.
-owner_pid() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null |
-    awk '/uint32/ { print $2 }'
-}
-no_owner() { [ -z "$(owner_pid "$1")" ]; }
 
 # The program's window takes the focus when it shows, from the receiver "other" that has it;
 # the target receiver that opens after it has it then.
