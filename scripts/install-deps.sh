@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libxss-dev libxcb1-dev
+  libx11-xcb-dev libxcb-xtest0-dev
   libwayland-dev libwayland-bin libxkbcommon-dev
   librsvg2-bin
 )

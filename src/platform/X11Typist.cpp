@@ -8,10 +8,14 @@
 #include "XkbKeysyms.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcbext.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +31,10 @@ using namespace std::chrono_literals;
 // Clients fetch a changed keymap when they are told of the change; a key typed on a freshly
 // bound keycode, or a binding undone, before they have done so gives them the wrong key.
 constexpr auto kMappingSettle = 50ms;
+
+// How often the answer to the look at the focus is read for before sleeping on it: it mostly
+// comes within tens of microseconds, about what a sleep and a wake-up cost again.
+constexpr int kLooksBeforeSleeping = 64;
 
 // A keyboard no server has and a key code below every server's range: the requests that tests
 // want refused name them.
@@ -330,9 +338,7 @@ private:
     // changed, or when the focus follows the pointer. A dialog the target opened (its Save box
     // after Ctrl+S, say) is the target's own: the keys that follow are meant for it.
     void FailIfFocusLost() {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(display(), &focus, &revert);
+        const Window focus = FocusOnceAllHandled();
         const bool followsPointer = focus == PointerRoot || focus == connection_.root();
         if (!followsPointer && focus == heldFocus_)
             return;
@@ -341,8 +347,36 @@ private:
         heldFocus_ = followsPointer ? std::nullopt : std::optional<Window>(focus);
     }
 
+    // The round trip before every stroke sets the typing's pace: it goes through xcb, with
+    // fewer calls into the kernel than Xlib makes, and the answer is not slept on at once.
+    Window FocusOnceAllHandled() {
+        xcb_connection_t* xcb = XGetXCBConnection(display());
+        const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(xcb);
+        xcb_flush(xcb);
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        for (int look = 0; look < kLooksBeforeSleeping; ++look) {
+            if (xcb_poll_for_reply(xcb, cookie.sequence, &answer, &error))
+                break;
+        }
+        if (answer == nullptr && error == nullptr)
+            answer = xcb_get_input_focus_reply(xcb, cookie, &error);
+        std::free(error);
+        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+            static_cast<xcb_get_input_focus_reply_t*>(answer), &std::free);
+        // The request cannot fail: no answer means no connection.
+        if (reply == nullptr) {
+            ErrorTrap::NoteConnectionLost();
+            FailInvalidCall("The connection to the X display was lost");
+        }
+        return reply->focus;
+    }
+
     void Press(const PlannedStroke& stroke) {
-        Display* d = display();
+        xcb_connection_t* xcb = XGetXCBConnection(display());
+        const auto fake = [xcb](std::uint8_t type, KeyCode code) {
+            xcb_test_fake_input(xcb, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        };
         KeyCode held[3];
         int count = 0;
         if (stroke.modifiers & core::kControlModifier)
@@ -352,11 +386,11 @@ private:
         if (stroke.modifiers & core::kShiftModifier)
             held[count++] = shift_;
         for (int i = 0; i < count; ++i)
-            XTestFakeKeyEvent(d, held[i], True, CurrentTime);
-        XTestFakeKeyEvent(d, stroke.code, True, CurrentTime);
-        XTestFakeKeyEvent(d, stroke.code, False, CurrentTime);
+            fake(XCB_KEY_PRESS, held[i]);
+        fake(XCB_KEY_PRESS, stroke.code);
+        fake(XCB_KEY_RELEASE, stroke.code);
         for (int i = count; i-- > 0;)
-            XTestFakeKeyEvent(d, held[i], False, CurrentTime);
+            fake(XCB_KEY_RELEASE, held[i]);
     }
 
     const Connection& connection_;
