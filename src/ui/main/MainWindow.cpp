@@ -111,6 +111,16 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
     connect(addButton, &QPushButton::clicked, this, [this] { Forward(openNewTaskEditor); });
     connect(changeButton, &QPushButton::clicked, this, [this] { Forward([this] { Change(); }); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { Forward(deleteTask); });
+    // In the list, a double-click on an entry is Change and the Delete key is Delete; Qt reports
+    // no double-click on an empty spot.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(taskView->iconView()),
+                                    static_cast<QAbstractItemView*>(taskView->detailView())}) {
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this] { Forward([this] { Change(); }); });
+        auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), view);
+        deleteKey->setContext(Qt::WidgetShortcut);
+        connect(deleteKey, &QShortcut::activated, this, [this] { Forward(deleteTask); });
+    }
     connect(runNowButton, &QPushButton::clicked, this, [this] { Forward(runNow); });
     const auto help = [this] { Forward(showHelp); };
     connect(helpButton, &QPushButton::clicked, this, help);

@@ -49,9 +49,10 @@ public:
 
     // Add: prepare the editor for a new task and show it modally.
     std::function<void()> openNewTaskEditor;
-    // Change: load the editor with the six texts of the first selected entry and show it modally.
+    // Change, also a double-click on an entry: load the editor with the six texts of the first
+    // selected entry and show it modally.
     std::function<void(const core::TaskTexts& texts)> openChangeTaskEditor;
-    // Delete: the first selected entry goes, without a question.
+    // Delete, also the Delete key in the list: the first selected entry goes, without a question.
     std::function<void()> deleteTask;
     // Run Now: the first selected entry runs at once, without a question.
     std::function<void()> runNow;

@@ -48,6 +48,23 @@ void ClickEntry(ui::MainWindow& window, int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
+// Rows for a test that runs in each of the list's four view styles.
+void EveryViewType() {
+    QTest::addColumn<int>("viewType");
+    QTest::newRow("View Large Icons") << int(core::ViewType::LargeIcons);
+    QTest::newRow("View Small Icons") << int(core::ViewType::SmallIcons);
+    QTest::newRow("View List") << int(core::ViewType::List);
+    QTest::newRow("View Details") << int(core::ViewType::Details);
+}
+
+// A double-click as the window system delivers it: a click, then the second press as a
+// double-click (QTest's double-click on a widget sends the second part alone).
+void DoubleClickAt(QAbstractItemView& view, QPoint point) {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point);
+}
+
 std::optional<int> QtCurrentRow(ui::MainWindow& window) {
     const QModelIndex current = window.taskView->selectionModel()->currentIndex();
     return current.isValid() ? std::optional<int>(current.row()) : std::nullopt;
@@ -425,6 +442,75 @@ private slots:
         ClickEntry(*h.window, 1);
         QTest::mouseClick(h.window->changeButton, Qt::LeftButton);
         QCOMPARE(handed, (Names{"second", "Weekly", "Monday", "9:05AM", "Program", "detail"}));
+    }
+
+    void doubleClickOnAnEntryOpensItAsChangeDoes_data() { EveryViewType(); }
+
+    void doubleClickOnAnEntryOpensItAsChangeDoes() {
+        QFETCH(int, viewType);
+        MainWindowHarness h(Tasks(3));
+        std::vector<Names> handed;
+        h.window->openChangeTaskEditor = [&](const core::TaskTexts& t) {
+            handed.push_back({t.name, t.schedule, t.runDay, t.runTime, t.type, t.detail});
+        };
+        h.LoadAndShow();
+        h.window->viewTypeBox->setCurrentIndex(viewType);
+        ClickEntry(*h.window, 0);
+        QAbstractItemView* view = h.window->taskView->currentView();
+        const QModelIndex row = h.window->model().index(2, 0);
+
+        DoubleClickAt(*view, view->visualRect(row).center());
+
+        const std::vector<Names> opened{
+            {"third", "Weekly", "Monday", "9:05AM", "Keyboard", "detail"}};
+        QCOMPARE(handed, opened);
+        QCOMPARE(h.list.FirstSelectedEntry(), std::optional<std::size_t>(2));
+
+        // Not on an empty spot.
+        const QPoint empty = view->viewport()->rect().bottomRight() - QPoint(2, 2);
+        QVERIFY(!view->indexAt(empty).isValid());
+        ClickEntry(*h.window, 1);
+        DoubleClickAt(*view, empty);
+        QCOMPARE(handed.size(), std::size_t{1});
+        QCOMPARE(h.list.size(), std::size_t{3});
+        QVERIFY(h.notifier.boxes.empty());
+    }
+
+    void deleteKeyInTheListDeletesAsTheButtonDoes_data() { EveryViewType(); }
+
+    void deleteKeyInTheListDeletesAsTheButtonDoes() {
+        QFETCH(int, viewType);
+        MainWindowHarness h(Tasks(3));
+        h.LoadAndShow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window));
+        h.window->viewTypeBox->setCurrentIndex(viewType);
+        ClickEntry(*h.window, 1);
+        QAbstractItemView* view = h.window->taskView->currentView();
+        QTRY_VERIFY(view->hasFocus());
+        const std::size_t restarts = h.timer.restarts.size();
+
+        QTest::keyClick(view, Qt::Key_Delete);
+
+        QCOMPARE(h.Names(), (Names{"first", "third"}));
+        QCOMPARE(h.window->model().rowCount(), 2);
+        QCOMPARE(h.list.FirstSelectedEntry(), std::optional<std::size_t>(1));
+        QCOMPARE(QtSelectedRows(*h.window), std::vector<int>{1});
+        QCOMPARE(h.timer.restarts.size(), restarts + 1);
+
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Names(), (Names{"first", "second", "third"}));
+        QCOMPARE(h.list.FirstSelectedEntry(), std::optional<std::size_t>(1));
+
+        // Only in the list.
+        h.window->askBeforeRunBox->setFocus();
+        QTest::keyClick(h.window->askBeforeRunBox, Qt::Key_Delete);
+        QCOMPARE(h.list.size(), std::size_t{3});
+        // Nothing selected: nothing goes.
+        view->setFocus();
+        h.window->taskView->selectionModel()->clearSelection();
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(h.list.size(), std::size_t{3});
+        QVERIFY(h.notifier.boxes.empty());
     }
 
     void runNowRunsTheSelectedEntryAtOnceWithoutAQuestion() {
