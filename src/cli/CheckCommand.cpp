@@ -30,11 +30,8 @@ int RunCheck(CommandContext& context, const Arguments& given) {
         !NothingLeft(arguments, "check", "--file F", context.err))
         return kUsageError;
     TaskFileReading reading(context, file);
-    if (const auto failure = reading.Read(TaskFileReading::Missing::CannotBeRead)) {
-        context.err << "quibex-tasks: cannot read " << TerminalText(reading.path().string()) << ": "
-                    << TerminalText(*failure) << '\n';
+    if (!reading.Read(context.err))
         return kUnreadable;
-    }
     std::size_t problems = 0;
     const core::LoadOutcome& outcome = reading.outcome();
     if (outcome.content == core::TaskFileContent::ForeignHeader) {

@@ -43,14 +43,14 @@ TaskFileReading::TaskFileReading(const CommandContext& context,
     : path_(file ? std::filesystem::path(*file) : context.files.taskFile),
       layout_(file ? core::Layout::OwnFolder : context.files.layout), notifier_(context.err) {}
 
-std::optional<std::string> TaskFileReading::Read(Missing missing) {
-    // Only an installed copy's per-user file may be missing; required, it may not.
-    const core::Layout layout =
-        missing == Missing::CannotBeRead ? core::Layout::OwnFolder : layout_;
-    outcome_ = core::TaskFileStore(path_, layout).Load(list_);
-    if (!outcome_.fileRead && outcome_.failure)
-        return outcome_.failure->description;
-    return std::nullopt;
+bool TaskFileReading::Read(std::ostream& err) {
+    outcome_ = core::TaskFileStore(path_, layout_).Load(list_);
+    if (!outcome_.fileRead && outcome_.failure) {
+        // What keeps a file from being read names it (what is wrong inside it does not).
+        err << "quibex-tasks: " << core::TerminalText(outcome_.failure->description) << '\n';
+        return false;
+    }
+    return true;
 }
 
 std::string_view TaskFileReading::line(std::size_t number) const {
@@ -91,11 +91,9 @@ void TaskFileReading::ErrorStream::ShowInformation(const std::string& prompt) {
 }
 
 bool ReadForShowing(TaskFileReading& reading, std::ostream& err) {
-    const std::string path = core::TerminalText(reading.path().string());
-    if (const auto failure = reading.Read(TaskFileReading::Missing::ReadsEmpty)) {
-        err << "quibex-tasks: cannot read " << path << ": " << core::TerminalText(*failure) << '\n';
+    if (!reading.Read(err))
         return false;
-    }
+    const std::string path = core::TerminalText(reading.path().string());
     if (reading.outcome().content == core::TaskFileContent::ForeignHeader)
         err << "quibex-tasks: " << path << " is not a task file; Quibex reads no entries from it\n";
     // What the program would report at start; the entries read before it are still shown.

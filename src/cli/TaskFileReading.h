@@ -28,10 +28,9 @@ public:
     // The file given with --file, or else the one the program would use.
     TaskFileReading(const CommandContext& context, const std::optional<std::string>& file);
 
-    // Why the file cannot be read at all, none when it can. A per-user file that does not
-    // exist yet reads as an empty list, as at a first start, unless required.
-    enum class Missing { ReadsEmpty, CannotBeRead };
-    std::optional<std::string> Read(Missing missing);
+    // Reads the file as the program does at start; false, and why on err, when it cannot be
+    // read at all. A per-user file that does not exist yet reads as an empty list.
+    bool Read(std::ostream& err);
 
     const std::filesystem::path& path() const { return path_; }
     const core::TaskList& list() const { return list_; }

@@ -101,10 +101,52 @@ for unreadable in "$work/missing.task" "$work"; do
   "$tasks" check --file "$unreadable" >"$work/out" 2>"$work/err"
   [ $? -eq 2 ] || fail "check of $unreadable did not end with 2"
   [ -s "$work/out" ] && fail "check of $unreadable printed: $(cat "$work/out")"
-  grep -q "^quibex-tasks: cannot read $unreadable: " "$work/err" || fail "no reason: $(cat "$work/err")"
+  grep -q "^quibex-tasks: .*$unreadable" "$work/err" || fail "no reason: $(cat "$work/err")"
+  [ "$(grep -o -F "$unreadable" "$work/err" | wc -l)" -eq 1 ] ||
+    fail "check of $unreadable does not name it once: $(cat "$work/err")"
 done
 "$tasks" list --file "$work" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "list of a folder did not end with 2"
+
+# A new user of an installed copy: the per-user task file does not exist yet, and every command
+# reads it as the empty list it is, making nothing; anything else in its place is reported once.
+installed="$work/installed"
+mkdir -p "$installed/bin" "$installed/share/quibex"
+cp "$tasks" "$installed/bin/"
+: >"$installed/share/quibex/Quibex.HLP"
+while IFS='|' read -r place command status expected; do
+  export XDG_DATA_HOME="$installed/$place"
+  rm -rf "$XDG_DATA_HOME"
+  per_user="$XDG_DATA_HOME/Quibex/quibex.task"
+  case $place in
+  folder) mkdir -p -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/Quibex" ;;
+  folder-in-its-place) mkdir -p -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/Quibex" "$per_user" ;;
+  esac
+  # shellcheck disable=SC2086
+  "$installed/bin/quibex-tasks" $command >"$work/out" 2>"$work/err"
+  got=$?
+  what="$command with $place"
+  [ "$got" -eq "$status" ] || fail "$what ended with $got, not $status: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$expected" ] || fail "$what printed: $(cat "$work/out")"
+  if [ "$status" -eq 0 ]; then
+    [ -s "$work/err" ] && fail "$what said: $(cat "$work/err")"
+    [ "$place" = none ] && [ -e "$XDG_DATA_HOME" ] && fail "$what made $XDG_DATA_HOME"
+  else
+    [ "$(grep -o -F "$per_user" "$work/err" | wc -l)" -eq 1 ] ||
+      fail "$what does not name the file once: $(cat "$work/err")"
+  fi
+done <<'CASES'
+none|check|0|
+none|list|0|NAME  SCHEDULE  RUN DAY  RUN TIME  TYPE  LAST RUN  STATUS  NEXT RUN
+none|list --json|0|[]
+none|next|0|
+folder|check|0|
+folder|list --json|0|[]
+folder-in-its-place|check|2|
+folder-in-its-place|list|2|
+folder-in-its-place|next|2|
+CASES
+export XDG_DATA_HOME="$work/data"
 
 # Texts that would work a terminal (retitle it, clear it, move back over what it showed) come
 # out escaped from every command, on both streams: no control character, C1 or stray byte.
@@ -195,6 +237,6 @@ for command in list next check where autostart; do
   "$tasks" $command --help | grep -q "^Usage: quibex-tasks $command" || fail "$command --help"
   [ "$("$tasks" $command --version)" = "quibex-tasks 1.0" ] || fail "$command --version"
 done
-[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\|hostile\|counted\)')" ] && fail "files were written: $(ls -A "$work")"
+[ -n "$(ls -A "$work" | grep -v '^\(list\|odd\|out\|err\|foreign\|empty\|hostile\|counted\|installed\)')" ] && fail "files were written: $(ls -A "$work")"
 
 finish "quibex-tasks list, next, check"

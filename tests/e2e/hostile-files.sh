@@ -74,7 +74,8 @@ for name in "${cases[@]}"; do
     status=$?
     if [ -n "$(reason "$name")" ]; then
       [ "$status" -eq 2 ] || fail "quibex-tasks $command, $name: status $status, not 2"
-      grep -qF "quibex-tasks: cannot read $file: " "$dir/err" && grep -qF "$(reason "$name")" "$dir/err" ||
+      grep -qF "quibex-tasks: " "$dir/err" && grep -qF "$(reason "$name")" "$dir/err" &&
+        [ "$(grep -o -F "$file" "$dir/err" | wc -l)" -eq 1 ] ||
         fail "quibex-tasks $command, $name: says $(cat "$dir/err")"
     elif [ "$command" = check ] && [ "$name" = bak-link ]; then
       [ "$status" -eq 1 ] || fail "quibex-tasks check, $name: status $status, not 1"
