@@ -101,6 +101,16 @@ void Program::Load() {
         window_.close();
 }
 
+void Program::AddTask(const core::TaskTexts& texts) {
+    parts_.list.AddTask(texts);
+    scheduler_.CompareCurTaskWithNextTaskToRun();
+}
+
+void Program::RewriteTask(const core::TaskTexts& texts) {
+    parts_.list.ChangeTask(texts);
+    scheduler_.CompareCurTaskWithNextTaskToRun();
+}
+
 void Program::SaveSoon() {
     if (taskFileLoaded_ && !closeSequenceDone_ && !savePending_) {
         savePending_ = true;

@@ -46,8 +46,12 @@ public:
     // The tick of the save timer: the list changed about a second ago.
     void SaveBetween();
 
+    // The task editor's OK: a new entry from the texts, or the current entry rewritten with
+    // them; either is weighed against the next task.
+    void AddTask(const core::TaskTexts& texts);
+    void RewriteTask(const core::TaskTexts& texts);
+
     ui::MainWindow& window() { return window_; }
-    // For the task editor, which weighs an added or changed entry against the next task.
     core::Scheduler& scheduler() { return scheduler_; }
 
 private:

@@ -107,15 +107,19 @@ int main(int, char* argv[]) {
     ui::KeyRecorderWindow* keyRecorder = nullptr;
     const auto editor = [&]() -> ui::TaskEditorDialog& {
         if (!taskEditor) {
-            taskEditor =
-                new ui::TaskEditorDialog(list, program.scheduler(), clock, notifier, &window);
-            taskEditor->setShowHelp(
-                [&] { help.WinHelp(taskEditor, "Quibex.HLP", core::kHelpFinder, 0); });
-            taskEditor->setRecordKeys([&](QWidget* owner) {
+            taskEditor = new ui::TaskEditorDialog(clock, notifier, &window);
+            taskEditor->addTask = [&](const core::TaskTexts& texts) { program.AddTask(texts); };
+            taskEditor->rewriteTask = [&](const core::TaskTexts& texts) {
+                program.RewriteTask(texts);
+            };
+            taskEditor->showHelp = [&] {
+                help.WinHelp(taskEditor, "Quibex.HLP", core::kHelpFinder, 0);
+            };
+            taskEditor->recordKeys = [&](QWidget* owner) {
                 if (!keyRecorder)
                     keyRecorder = new ui::KeyRecorderWindow(help, owner);
                 return keyRecorder->Record(owner);
-            });
+            };
         }
         return *taskEditor;
     };
