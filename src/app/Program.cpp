@@ -57,6 +57,7 @@ Program::Program(Parts parts)
                              }),
       scheduler_(parts.list, parts.clock, parts.timer, parts.notifier, parts.actions,
                  parts.messages, window_.askBeforeRunOption()) {
+    scheduler_.setEventPump(parts.betweenRuns);
     scheduler_.setListChanged([this] { SaveSoon(); });
     window_.deleteTask = [this] { scheduler_.OnDeleteTask(); };
     window_.runNow = [this] { scheduler_.RunNow(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "EventPump.h"
 #include "MainWindow.h"
 #include "MessageSink.h"
 #include "Notifier.h"
@@ -31,6 +32,8 @@ public:
         core::Notifier& notifier;
         core::TaskActions& actions;
         core::MessageSink& messages;
+        // Handled between the runs of a catch-up; none: the runs follow each other directly.
+        core::EventPump* betweenRuns = nullptr;
     };
 
     explicit Program(Parts parts);
