@@ -57,6 +57,7 @@ Program::Program(Parts parts)
                              }),
       scheduler_(parts.list, parts.clock, parts.timer, parts.notifier, parts.actions,
                  parts.messages, window_.askBeforeRunOption()) {
+    scheduler_.setEventPump(parts.betweenRuns);
     scheduler_.setListChanged([this] { SaveSoon(); });
     window_.deleteTask = [this] { scheduler_.OnDeleteTask(); };
     window_.runNow = [this] { scheduler_.RunNow(); };
@@ -99,6 +100,16 @@ void Program::Load() {
     loading_ = false;
     if (closeRequested_)
         window_.close();
+}
+
+void Program::AddTask(const core::TaskTexts& texts) {
+    parts_.list.AddTask(texts);
+    scheduler_.CompareCurTaskWithNextTaskToRun();
+}
+
+void Program::RewriteTask(const core::TaskTexts& texts) {
+    parts_.list.ChangeTask(texts);
+    scheduler_.CompareCurTaskWithNextTaskToRun();
 }
 
 void Program::SaveSoon() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "EventPump.h"
 #include "MainWindow.h"
 #include "MessageSink.h"
 #include "Notifier.h"
@@ -31,6 +32,8 @@ public:
         core::Notifier& notifier;
         core::TaskActions& actions;
         core::MessageSink& messages;
+        // Handled between the runs of a catch-up; none: the runs follow each other directly.
+        core::EventPump* betweenRuns = nullptr;
     };
 
     explicit Program(Parts parts);
@@ -46,8 +49,12 @@ public:
     // The tick of the save timer: the list changed about a second ago.
     void SaveBetween();
 
+    // The task editor's OK: a new entry from the texts, or the current entry rewritten with
+    // them; either is weighed against the next task.
+    void AddTask(const core::TaskTexts& texts);
+    void RewriteTask(const core::TaskTexts& texts);
+
     ui::MainWindow& window() { return window_; }
-    // For the task editor, which weighs an added or changed entry against the next task.
     core::Scheduler& scheduler() { return scheduler_; }
 
 private:

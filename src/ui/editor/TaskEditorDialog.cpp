@@ -101,11 +101,10 @@ void SetTimeText(QLineEdit* edit, const std::string& text) {
 
 } // namespace
 
-TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& scheduler,
-                                   const core::Clock& clock, core::Notifier& notifier,
+TaskEditorDialog::TaskEditorDialog(const core::Clock& clock, core::Notifier& notifier,
                                    QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
-      scheduler_(scheduler), clock_(clock), notifier_(notifier) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), clock_(clock),
+      notifier_(notifier) {
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Task Schedule"));
     setFont(EditorFont(FontWeight::Normal));
@@ -124,11 +123,11 @@ TaskEditorDialog::TaskEditorDialog(core::TaskList& list, core::Scheduler& schedu
     FillValueLists();
     ConnectCouplings();
 
-    browse_ = BrowseForProgram;
+    browseForFile = BrowseForProgram;
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] {
-        if (showHelp_)
-            showHelp_();
+        if (showHelp)
+            showHelp();
     });
 
     connect(okButton_, &QPushButton::clicked, this, &TaskEditorDialog::OnOK);
@@ -575,23 +574,16 @@ void TaskEditorDialog::OnOK() {
         return;
     }
     const core::TaskTexts& texts = std::get<core::TaskTexts>(outcome);
-    try {
-        if (newTask_)
-            list_.AddTask(texts);
-        else
-            list_.ChangeTask(texts);
-        scheduler_.CompareCurTaskWithNextTaskToRun();
-    } catch (const core::Error& error) {
-        notifier_.ReportError(error);
-    }
+    if (const auto& hand = newTask_ ? addTask : rewriteTask)
+        core::RunReportingErrors(notifier_, [&] { hand(texts); });
     accept();
 }
 
 void TaskEditorDialog::OnBrowse() {
-    if (!browse_)
+    if (!browseForFile)
         return;
     const std::optional<QString> chosen =
-        browse_(this, ProgramStartFolder(commandLineEdit_->text()));
+        browseForFile(this, ProgramStartFolder(commandLineEdit_->text()));
     // A cancel keeps what was typed, and the type.
     if (!chosen || chosen->isEmpty())
         return;
@@ -602,8 +594,8 @@ void TaskEditorDialog::OnBrowse() {
 }
 
 void TaskEditorDialog::OnRecord() {
-    if (recordKeys_)
-        if (const auto keys = recordKeys_(this))
+    if (recordKeys)
+        if (const auto keys = recordKeys(this))
             SetKeysText(*keys);
     keyboardOption_->setChecked(true);
 }

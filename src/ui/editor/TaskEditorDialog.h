@@ -2,9 +2,8 @@
 
 #include "Clock.h"
 #include "Notifier.h"
-#include "Scheduler.h"
 #include "TaskEditorRules.h"
-#include "TaskList.h"
+#include "TaskEntry.h"
 
 #include <QDialog>
 #include <QString>
@@ -30,7 +29,8 @@ class StripTabWidget;
 
 // The task editor (frmSchedule): the modal dialog that creates or changes one task. It is created
 // once and then hidden and shown again, keeping its values; it hides itself on Cancel and after a
-// good OK.
+// good OK. A good OK hands the task's texts on through the hooks, which the program sets; what a
+// hook throws is reported.
 class TaskEditorDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -42,8 +42,8 @@ public:
     // after any other close.
     using RecordKeys = std::function<std::optional<QString>(QWidget* owner)>;
 
-    TaskEditorDialog(core::TaskList& list, core::Scheduler& scheduler, const core::Clock& clock,
-                     core::Notifier& notifier, QWidget* parent = nullptr);
+    // The clock and notifier outlive the dialog.
+    TaskEditorDialog(const core::Clock& clock, core::Notifier& notifier, QWidget* parent = nullptr);
 
     // Prepare for a new task: empty name, command line, message and keys, "Active Window", the
     // page "Task Details"; everything else keeps what the last use left.
@@ -51,14 +51,20 @@ public:
     // Load one entry into the controls; the list is not touched.
     void ChangeTask(const core::TaskTexts& texts);
 
-    void setRecordKeys(RecordKeys recordKeys) { recordKeys_ = std::move(recordKeys); }
-    void setBrowseForFile(BrowseForFile browse) { browse_ = std::move(browse); }
-    // F1: the help's contents.
-    void setShowHelp(std::function<void()> showHelp) { showHelp_ = std::move(showHelp); }
-
     core::EditorValues values() const;
     void setValues(const core::EditorValues& values);
     bool isNewTask() const { return newTask_; }
+
+    // OK after NewTask: the checked and encoded texts of the task to add to the list.
+    std::function<void(const core::TaskTexts& texts)> addTask;
+    // OK after ChangeTask: the texts that replace the entry's.
+    std::function<void(const core::TaskTexts& texts)> rewriteTask;
+    // Record keys; none: the button only selects the keyboard type.
+    RecordKeys recordKeys;
+    // Browse for a program; the file dialog unless set otherwise.
+    BrowseForFile browseForFile;
+    // F1: the help's contents.
+    std::function<void()> showHelp;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -79,17 +85,12 @@ private:
     QWidget* Control(core::EditorControl control) const;
     void SetKeysText(const QString& keys);
 
-    core::TaskList& list_;
-    core::Scheduler& scheduler_;
     const core::Clock& clock_;
     core::Notifier& notifier_;
 
     bool newTask_ = true;
     // The keys' own text, exactly as set; the multi-line box only shows it.
     QString keys_;
-    BrowseForFile browse_;
-    RecordKeys recordKeys_;
-    std::function<void()> showHelp_;
 
     StripTabWidget* pageTabs_;
     QPushButton* okButton_;

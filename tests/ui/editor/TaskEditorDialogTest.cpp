@@ -1,7 +1,6 @@
 #include "TaskEditorDialog.h"
 
-#include "DateTime.h"
-#include "support/SchedulerHarness.h"
+#include "support/TaskEditorHarness.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -36,11 +35,8 @@ using Box = FakeNotifier::Box;
 
 const std::string kSep(1, core::kKeyboardSeparator);
 
-// The editor over a real list and a real scheduler, with the clock at 10 January 2028, 9:00.
-struct Editor : testing_support::SchedulerHarness {
-    Editor() : SchedulerHarness(core::MakeMoment(2028, 1, 10, 9, 0)) { ask.checked = false; }
-    ui::TaskEditorDialog dialog{list, scheduler, clock, notifier};
-
+// The harness's editor, its controls found by their names.
+struct Editor : testing_support::TaskEditorHarness {
     template <typename T> T* get(const char* name) const {
         auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
         if (!widget)
@@ -414,7 +410,7 @@ private slots:
                                    << 0 << "cmdRecord"
                                    << "";
         QTest::newRow("WindowEmpty") << named([](Editor& e) {
-            e.dialog.setRecordKeys([](QWidget*) { return std::optional<QString>("^s"); });
+            e.dialog.recordKeys = [](QWidget*) { return std::optional<QString>("^s"); };
             QTest::mouseClick(e.get<QPushButton>("cmdRecord"), Qt::LeftButton);
             e.edit("txtWindow")->setText("");
         }) << "Please specify a window to send the keys to."
@@ -678,7 +674,7 @@ private slots:
 
     void f1OpensTheHelp() {
         int shown = 0;
-        e->dialog.setShowHelp([&] { ++shown; });
+        e->dialog.showHelp = [&] { ++shown; };
         e->dialog.NewTask();
         QVERIFY(e->showActive());
         QTest::keyClick(Focused(*e), Qt::Key_F1);
@@ -758,13 +754,13 @@ private slots:
                                                       QStringLiteral("/opt/My Tools/run")};
         QWidget* owner = nullptr;
         QStringList startFolders;
-        e->dialog.setBrowseForFile([&](QWidget* o, const QString& startFolder) {
+        e->dialog.browseForFile = [&](QWidget* o, const QString& startFolder) {
             owner = o;
             startFolders << startFolder;
             auto answer = answers.front();
             answers.pop_front();
             return answer;
-        });
+        };
         auto* browse = e->get<QPushButton>("cmdBrowse");
         e->option("optMessage")->setChecked(true);
         e->edit("txtCmdLine")->setText("/no/such/folder/typed --now");
@@ -874,12 +870,12 @@ private slots:
         std::deque<std::optional<QString>> answers = {QStringLiteral("^s{ENTER}"), std::nullopt,
                                                       QString()};
         QWidget* owner = nullptr;
-        e->dialog.setRecordKeys([&](QWidget* o) {
+        e->dialog.recordKeys = [&](QWidget* o) {
             owner = o;
             auto answer = answers.front();
             answers.pop_front();
             return answer;
-        });
+        };
         auto* record = e->get<QPushButton>("cmdRecord");
         QVERIFY(e->showActive());
 
