@@ -38,40 +38,8 @@ std::int64_t SecondsSince(TimeOfDay from, TimeOfDay to) {
 
 Scheduler::Scheduler(TaskList& list, const Clock& clock, Timer& timer, Notifier& notifier,
                      TaskActions& actions, MessageSink& messages, AskBeforeRunOption& askBeforeRun)
-    : list_(list), clock_(clock), timer_(timer), notifier_(notifier), actions_(actions),
-      messages_(messages), askBeforeRun_(askBeforeRun) {}
-
-void Scheduler::WaitTree::Clear() {
-    waits_.clear();
-    built_ = false;
-}
-
-void Scheduler::WaitTree::Build() {
-    leaves_ = 1;
-    while (leaves_ < waits_.size())
-        leaves_ *= 2;
-    waits_.resize(leaves_, INT16_MAX);
-    best_.resize(2 * leaves_);
-    for (std::size_t i = 0; i < leaves_; ++i)
-        best_[leaves_ + i] = static_cast<std::uint32_t>(i);
-    for (std::size_t node = leaves_ - 1; node >= 1; --node)
-        best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
-    built_ = true;
-}
-
-void Scheduler::WaitTree::Set(std::size_t index, std::int16_t wait) {
-    if (!built_)
-        Build();
-    waits_[index] = wait;
-    for (std::size_t node = (leaves_ + index) / 2; node >= 1; node /= 2)
-        best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
-}
-
-std::size_t Scheduler::WaitTree::Smallest() {
-    if (!built_)
-        Build();
-    return best_[1];
-}
+    : list_(list), clock_(clock), timer_(timer), notifier_(notifier), askBeforeRun_(askBeforeRun),
+      runner_(list, clock, notifier, actions, messages, [this] { ListChanged(); }) {}
 
 void Scheduler::SetRefTimeNow() {
     snapshot_.refTime = TimeOf(clock_.Now());
@@ -273,87 +241,32 @@ void Scheduler::Tick() {
 
 void Scheduler::RunNextTaskNow() {
     BusyScope busy(busy_);
-    const std::optional<EntryId> id = nextTask_;
+    if (!nextTask_ || !list_.find(*nextTask_)) {
+        secondsToRun_ = kIdle;
+        return;
+    }
+    const EntryId id = *nextTask_;
     try {
-        std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
-        if (!entry) {
-            secondsToRun_ = kIdle;
-            return;
-        }
         if (secondsToRun_ == 0 && askBeforeRun_.isChecked()) {
-            const bool yes = notifier_.AskYesNo("Task named \"" + std::string(entry->name) +
-                                                "\"should have been run. Run it now?");
-            entry = list_.find(*id); // the box's event loop may have changed the list
-            if (!entry || stopped_)
+            const TaskRunner::Answer answer = runner_.AskToRun(id);
+            if (answer == TaskRunner::Answer::EntryGone || stopped_)
                 return;
-            if (!yes) {
-                list_.SetRunOutcome(*id, DefaultText(clock_.Now()), std::string(kStatusSkipped));
-                MarkRun(*id);
+            if (answer == TaskRunner::Answer::Skip) {
+                runner_.Skip(id);
+                MarkRun(id);
                 ListChanged();
                 return;
             }
         }
         hasRunTask_ = true;
-        list_.SetLastRun(*id, DefaultText(clock_.Now()));
-        MarkRun(*id);
-        entry = list_.find(*id);
-        const std::optional<TaskType> type = TaskTypeOf(entry->type);
-        const std::string detail(entry->detail);
-        if (type == TaskType::Program) {
-            actions_.StartCommandLine(detail);
-        } else if (type == TaskType::Message) {
-            messages_.PostTaskMessage(detail);
-        } else if (type == TaskType::Keyboard) {
-            const auto keyboard = KeyboardDetail::Split(detail);
-            if (!keyboard)
-                throw Error(kInvalidCall, kErrorSource,
-                            "The keyboard task has no window title separator");
-            actions_.SendKeysToWindow(keyboard->WindowToActivate(), std::string(keyboard->keys),
-                                      KeyboardOutcome(*id));
-        }
-        if (type == TaskType::Program || type == TaskType::Message) {
-            list_.SetStatus(*id, std::string(kStatusSuccessful));
-        }
+        MarkRun(id);
+        runner_.Start(id);
         nextTask_.reset();
         ListChanged();
     } catch (const Error& error) {
-        RecordFailure(id, error);
+        runner_.RecordFailure(id, error);
         ListChanged();
     }
-}
-
-void Scheduler::RecordFailure(std::optional<EntryId> id, const Error& error) {
-    const std::optional<TaskView> entry = id ? list_.find(*id) : std::nullopt;
-    switch (error.number) {
-    case kFileNotFound:
-        if (entry) {
-            const std::string detail(entry->detail);
-            messages_.PostTaskMessage("Cannot run command line: " + detail);
-        }
-        [[fallthrough]];
-    case kInvalidCall:
-        if (id && list_.find(*id)) {
-            failureReasons_.Record(*id, error.description);
-            list_.SetStatus(*id, std::string(kStatusUnsuccessful));
-        }
-        break;
-    default:
-        notifier_.ReportError(error);
-        break;
-    }
-}
-
-KeyboardJobDone Scheduler::KeyboardOutcome(EntryId id) {
-    return [this, alive = std::weak_ptr(alive_), id](const std::optional<Error>& failure) {
-        if (alive.expired() || !list_.find(id))
-            return; // the entry was deleted meanwhile
-        if (failure) {
-            RecordFailure(id, *failure);
-        } else {
-            list_.SetStatus(id, std::string(kStatusSuccessful));
-        }
-        ListChanged();
-    };
 }
 
 void Scheduler::RunNow() {

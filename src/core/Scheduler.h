@@ -9,19 +9,20 @@
 #include "Notifier.h"
 #include "TaskActions.h"
 #include "TaskList.h"
+#include "TaskRunner.h"
 #include "Timer.h"
+#include "WaitTree.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 namespace core {
 
-// The scheduler: keeps the next task and its wait, counts the wait down on each tick, runs
-// tasks through the task actions and writes each run's moment and outcome into the entry.
+// The scheduler: keeps the next task and its wait, counts the wait down on each tick and has
+// the runner run each task when it is due.
 class Scheduler {
 public:
     static constexpr std::int16_t kIdle = 3600;
@@ -73,30 +74,7 @@ public:
     std::int16_t idleMinutes() const { return idleMinutes_; }
     bool hasRunTask() const { return hasRunTask_; }
     const ClockSnapshot& snapshot() const { return snapshot_; }
-    const FailureReasons& failureReasons() const { return failureReasons_; }
-
-    // The smallest wait of the list and the first position that has it, kept up to date one
-    // position at a time. Its tree is built on first use after a pass, which only a catch-up
-    // needs.
-    class WaitTree {
-    public:
-        void Clear();
-        void Append(std::int16_t wait) { waits_.push_back(wait); }
-        void Set(std::size_t index, std::int16_t wait);
-        // Valid when a wait was appended.
-        std::size_t Smallest();
-        std::int16_t wait(std::size_t index) const { return waits_[index]; }
-
-    private:
-        void Build();
-        std::uint32_t Better(std::uint32_t left, std::uint32_t right) const {
-            return waits_[right] < waits_[left] ? right : left;
-        }
-        bool built_ = false;
-        std::size_t leaves_ = 1;
-        std::vector<std::int16_t> waits_;
-        std::vector<std::uint32_t> best_;
-    };
+    const FailureReasons& failureReasons() const { return runner_.failureReasons(); }
 
 private:
     std::int16_t Judge(EntryId id, std::size_t index);
@@ -111,20 +89,14 @@ private:
     bool ClockJumped();
     void TakeClockReading();
     void MarkRun(EntryId id);
-    // The outcome of a failed run, by the error's number.
-    void RecordFailure(std::optional<EntryId> id, const Error& error);
-    // Writes a keyboard job's outcome when it comes back, unless the entry or the scheduler is
-    // gone by then.
-    KeyboardJobDone KeyboardOutcome(EntryId id);
     void CarryWaitOver(TimeOfDay previousRefTime);
 
     TaskList& list_;
     const Clock& clock_;
     Timer& timer_;
     Notifier& notifier_;
-    TaskActions& actions_;
-    MessageSink& messages_;
     AskBeforeRunOption& askBeforeRun_;
+    TaskRunner runner_;
 
     ClockSnapshot snapshot_;
     std::optional<EntryId> nextTask_;
@@ -152,9 +124,6 @@ private:
     std::optional<bool> keptAsk_;
     std::optional<Moment> lastWall_;
     SteadyTime lastSteady_{};
-    FailureReasons failureReasons_;
-    // Outlived only by the keyboard jobs' callbacks, which check it.
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace core
