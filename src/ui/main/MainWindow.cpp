@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BenchCpuLog.h"
 #include "DesignUnits.h"
 #include "TaskListView.h"
 #include "TaskToolTip.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
             [this] { Forward(undoDelete); });
     connect(aboutButton, &QPushButton::clicked, this, [this] { Forward(showAbout); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    NoteFirstPaint(*this);
 }
 
 MainWindow::~MainWindow() = default;
