@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The catch-up of the real program: N Message tasks fell due while it was not running, "ask
 # before running" is off, and the program runs them all at its first tick, each line going to
-# the real message center, on a private Xvfb. The figure is the program's CPU time (user +
-# system, from /proc) once every task is stamped "Successful" in the saved file, minus the CPU
-# time of the same program with the same list in which nothing is due (it ran every task today
-# already), taken once its first tick is over; medians of QUIBEX_BENCH_RUNS (3) runs each. Prints one line per N and the growth exponent
+# the real message center, on a private Xvfb. The figure is measured within one run, by the
+# program itself (QUIBEX_BENCH_CPU_LOG): its CPU time (every thread) when the last line is in
+# the message center minus its CPU time when the first tick starts; medians of
+# QUIBEX_BENCH_RUNS (5) runs, with the spread. Prints one line per N and the growth exponent
 # between the two largest N, with the n log n check against the smallest.
 #
 # Usage: bench/startup/catch-up.sh [build dir] [N...]   (default: build, 1000 4000 32767)
@@ -48,49 +48,43 @@ make_task_file() {
   }' >"$3"
 }
 
-# The CPU time of every thread of the process so far, in ms, from the scheduler's nanoseconds
-# (finer than the clock ticks of /proc/PID/stat).
-cpu_ms() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }'; }
-
-# One run: prints the program's CPU time in ms once the list is caught up (or, with nothing
-# due, once the first tick is over).
+# One run: prints the program's CPU time in ms from the start of its first tick to its last
+# line in the message center, once every task is stamped "Successful" in the saved file.
 run_once() {
-  local entries=$1 due=$2 folder="$work/run-$1-$2"
+  local entries=$1 folder="$work/run-$1"
+  rm -rf "$folder"
   mkdir -p "$folder/config/Quibex"
   cp "$program" "$folder/quibex"
   printf '[Task]\nAskBeforeRun=N\n' >"$folder/config/Quibex/Quibex.ini"
-  make_task_file "$entries" "$due" "$folder/quibex.task"
-  XDG_CONFIG_HOME="$folder/config" "$folder/quibex" 2>"$folder/stderr" &
+  make_task_file "$entries" 1 "$folder/quibex.task"
+  : >"$folder/cpu"
+  QUIBEX_BENCH_CPU_LOG="$folder/cpu" XDG_CONFIG_HOME="$folder/config" "$folder/quibex" \
+    2>"$folder/stderr" &
   local pid=$!
   timeout 120 xdotool search --sync --onlyvisible --name "^$caption\$" >/dev/null
-  if [ "$due" = 1 ]; then
-    local deadline=$((SECONDS + 7200))
-    until [ "$(tr -d '\r' <"$folder/quibex.task" 2>/dev/null | grep -c '^Successful$')" -ge "$entries" ]; do
-      [ $SECONDS -lt $deadline ] || { echo "the catch-up of $entries never ended" >&2; break; }
-      sleep 1
-    done
-  else
-    sleep 3
-  fi
-  local cpu
-  cpu=$(cpu_ms "$pid")
+  local deadline=$((SECONDS + 7200))
+  until [ "$(tr -d '\r' <"$folder/quibex.task" 2>/dev/null | grep -c '^Successful$')" -ge "$entries" ]; do
+    [ $SECONDS -lt $deadline ] || { echo "the catch-up of $entries never ended" >&2; break; }
+    sleep 0.2
+  done
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "$cpu"
+  awk -v n="$entries" '$1 == "tick" { t = $2 } $1 == "message" { m = $2; c = $3 }
+    END {
+      if (c != n) { printf "%d lines in the message center, not %d\n", c, n > "/dev/stderr"; exit 1 }
+      printf "%.1f\n", m - t
+    }' "$folder/cpu"
 }
 
-runs=${QUIBEX_BENCH_RUNS:-3}
+runs=${QUIBEX_BENCH_RUNS:-5}
 declare -A catchup
 for n in "${counts[@]}"; do
-  idles=() fulls=()
-  for _ in $(seq "$runs"); do
-    idles+=("$(run_once "$n" 0)")
-    fulls+=("$(run_once "$n" 1)")
-  done
-  idle=$(printf '%s\n' "${idles[@]}" | median)
-  full=$(printf '%s\n' "${fulls[@]}" | median)
-  catchup[$n]=$(awk -v a="$full" -v b="$idle" 'BEGIN { printf "%.1f", a - b }')
-  echo "catch-up of $n due Message tasks: ${catchup[$n]} ms CPU (medians of $runs: run $full ms, nothing due $idle ms)"
+  run_once "$n" >/dev/null # warm-up
+  times=()
+  for _ in $(seq "$runs"); do times+=("$(run_once "$n")"); done
+  catchup[$n]=$(printf '%s\n' "${times[@]}" | median)
+  sorted=$(printf '%s\n' "${times[@]}" | sort -g)
+  echo "catch-up of $n due Message tasks: ${catchup[$n]} ms CPU (median of $runs, $(echo "$sorted" | head -1)-$(echo "$sorted" | tail -1))"
 done
 if [ ${#counts[@]} -ge 2 ]; then
   a=${counts[-2]} b=${counts[-1]} s=${counts[0]}

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "BenchCpuLog.h"
 #include "PaintTrace.h"
 #include "Preferences.h"
 
@@ -133,6 +134,7 @@ void Program::SaveBetween() {
 }
 
 void Program::Tick() {
+    ui::NoteCpuOnce("tick");
     core::RunReportingErrors(parts_.notifier, [this] { scheduler_.Tick(); });
 }
 

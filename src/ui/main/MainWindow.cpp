@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BenchCpuLog.h"
 #include "DesignUnits.h"
 #include "TaskListView.h"
 #include "TaskToolTip.h"
@@ -32,6 +33,13 @@ constexpr int kListLeft = Pixels(120);
 constexpr int kListTop = Pixels(720);
 constexpr int kButtonGap = 15;
 
+// The window takes the design font before its first control is made, so that no control
+// measures itself in the default font first (each font costs its own lookup).
+QWidget* WithDesignFont(QWidget* window) {
+    window->setFont(DesignFont(8.25));
+    return window;
+}
+
 } // namespace
 
 bool MainWindow::AskOption::isChecked() const {
@@ -43,7 +51,7 @@ void MainWindow::AskOption::setChecked(bool checked) {
 
 MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Notifier& notifier,
                        FailureReason failureReason)
-    : taskLabel(new QLabel(QStringLiteral("Task List"), this)),
+    : taskLabel(new QLabel(QStringLiteral("Task List"), WithDesignFont(this))),
       askBeforeRunBox(new QCheckBox(QStringLiteral("A&sk before running expired task(s)"), this)),
       viewTypeBox(new QComboBox(this)), helpButton(new QPushButton(QStringLiteral("&Help"), this)),
       taskView(new TaskListView(list, this)),
@@ -55,7 +63,6 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
       aboutButton(new QPushButton(QStringLiteral("A&bout"), this)), list_(list),
       notifier_(notifier), askOption_(*askBeforeRunBox) {
     setWindowTitle(QString::fromLatin1(kCaption));
-    setFont(DesignFont(8.25));
     taskLabel->setFont(DesignFont(9.75, FontWeight::Bold));
 
     taskLabel->setGeometry(PixelRect(120, 120, 1215, 255));
@@ -129,6 +136,7 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
             [this] { Forward(undoDelete); });
     connect(aboutButton, &QPushButton::clicked, this, [this] { Forward(showAbout); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    NoteFirstPaint(*this);
 }
 
 MainWindow::~MainWindow() = default;

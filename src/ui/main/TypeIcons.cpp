@@ -1,11 +1,13 @@
 #include "TypeIcons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -40,11 +42,55 @@ QPixmap Render(const Drawing& draw, int pixels) {
     return pixmap;
 }
 
-QIcon MakeIcon(const Drawing& draw) {
-    QIcon icon;
-    icon.addPixmap(Render(draw, 32));
-    icon.addPixmap(Render(draw, 16));
-    return icon;
+// The icon of both pictures, drawn when it is first asked for: a start with an empty list
+// shows none of them before its first paint.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Drawing draw)
+        : drawn_(std::make_shared<Drawn>(Drawn{std::move(draw), {}, false})) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    struct Drawn {
+        Drawing draw;
+        QIcon icon;
+        bool done;
+    };
+
+    const QIcon& icon() {
+        if (!drawn_->done) {
+            drawn_->icon.addPixmap(Render(drawn_->draw, 32));
+            drawn_->icon.addPixmap(Render(drawn_->draw, 16));
+            drawn_->done = true;
+        }
+        return drawn_->icon;
+    }
+
+    // Shared by the copies, so that each picture is drawn once.
+    std::shared_ptr<Drawn> drawn_;
+};
+
+QIcon MakeIcon(Drawing draw) {
+    return QIcon(new DrawnIconEngine(std::move(draw)));
 }
 
 double Line(bool small) {

@@ -1,5 +1,6 @@
 #include "MessageCenter.h"
 
+#include "BenchCpuLog.h"
 #include "DateTime.h"
 #include "Error.h"
 #include "MessageWindow.h"
@@ -35,6 +36,7 @@ void MessageCenter::PostTaskMessage(const std::string& text) {
             window_->show();
         }
         window_->AddMessage(QString::fromStdString(line));
+        NoteMessageLine();
     } catch (const core::Error& error) {
         if (error.number == core::kModalWindowOpen)
             notifier_.ShowInformation(line);
