@@ -8,11 +8,16 @@
 
 namespace platform {
 
-KeyWorker::KeyWorker(std::function<void()> whenIdle) : whenIdle_(std::move(whenIdle)) {
+KeyWorker::KeyWorker(std::function<void()> whenIdle, std::function<void()> atEnd)
+    : whenIdle_(std::move(whenIdle)), atEnd_(std::move(atEnd)) {
     // Every thread here uses Xlib on its own connection; libX11 1.8 makes itself thread-safe at
     // load already, older ones need this before a second thread calls in.
     XInitThreads();
-    thread_ = std::jthread([this](std::stop_token quit) { Run(quit); });
+    thread_ = std::jthread([this](std::stop_token quit) {
+        Run(quit);
+        if (atEnd_)
+            atEnd_();
+    });
 }
 
 KeyWorker::~KeyWorker() {
