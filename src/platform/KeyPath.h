@@ -32,6 +32,11 @@ public:
 // Which desktop a portal session serves: it decides how a window is found by title.
 enum class PortalDesktop { Gnome, Kde, Other };
 
+// The reason when a desktop's windows cannot be found by title: the portal path's on a desktop
+// it knows no way for, and the start of GNOME's without our extension.
+inline constexpr const char* kNoTitleReason =
+    "this desktop lets no program find a window by its title; use Active Window";
+
 // The RemoteDesktop portal's key path, defined beside the portal code.
 std::unique_ptr<KeyPath> MakePortalKeyPath(PortalDesktop desktop);
 

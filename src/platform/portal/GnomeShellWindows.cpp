@@ -2,8 +2,8 @@
 
 #include "DesktopErrors.h"
 #include "Error.h"
+#include "KeyPath.h"
 #include "PortalBus.h"
-#include "PortalKeyPath.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>
@@ -58,7 +58,7 @@ GnomeShellWindows::~GnomeShellWindows() {
 }
 
 void GnomeShellWindows::FailAbsent(const QString& detail) {
-    const std::string lead = PortalKeyPath::kNoTitleReason;
+    const std::string lead = kNoTitleReason;
     const auto shellSays = ExtensionInfo(bus_);
     if (!shellSays)
         FailInvalidCall(lead);
@@ -98,8 +98,8 @@ GnomeShellWindows::Found GnomeShellWindows::Find(const std::string& title, std::
     call << QString::fromStdString(title);
     const QDBusMessage reply = bus_.Call(call, answerBound_);
     if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == kAccessDenied)
-        FailInvalidCall(std::string(PortalKeyPath::kNoTitleReason) + ": " +
-                        reply.errorMessage().toStdString() + ", not this copy of Quibex");
+        FailInvalidCall(std::string(kNoTitleReason) + ": " + reply.errorMessage().toStdString() +
+                        ", not this copy of Quibex");
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 3)
         FailAbsent(reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString());
     const QString match = reply.arguments()[0].toString();

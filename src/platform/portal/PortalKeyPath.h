@@ -34,8 +34,6 @@ public:
     // Where the session's keymap comes from: ReadSessionKeymap, or a test's own. Without one,
     // or when it learns none, keys are sent unchecked.
     using KeymapSource = std::function<std::optional<SessionKeymap>(std::stop_token)>;
-    static constexpr const char* kNoTitleReason =
-        "this desktop lets no program find a window by its title; use Active Window";
 
     PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap = {},
                   RemoteDesktopSession::SeatKeyboardSource seatKeyboard = {});

@@ -3,8 +3,8 @@
 // cannot be asked, and what it answers. (Word of the focus is tried in the real GNOME Shell.)
 #include "GnomeShellWindows.h"
 #include "Error.h"
+#include "KeyPath.h"
 #include "PortalBus.h"
-#include "PortalKeyPath.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -132,7 +132,7 @@ void GnomeShellWindowsTest::saysWhyTheExtensionCannotBeAsked_data() {
     QTest::addColumn<QVariantMap>("info");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("reason");
-    const QString lead = QLatin1String(platform::portal::PortalKeyPath::kNoTitleReason);
+    const QString lead = QLatin1String(platform::kNoTitleReason);
     const auto state = [](double value, QString error = {}) {
         return QVariantMap{{QStringLiteral("state"), value}, {QStringLiteral("error"), error}};
     };

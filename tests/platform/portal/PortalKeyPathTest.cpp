@@ -468,7 +468,7 @@ void PortalKeyPathTest::failedRestoreRemovesTheToken() {
 void PortalKeyPathTest::windowByTitleOnGnome() {
     Configure(1, QStringLiteral("grant"));
     PathOnWorker path(PortalDesktop::Gnome, Bounds());
-    const std::string reason = PortalKeyPath::kNoTitleReason;
+    const std::string reason = platform::kNoTitleReason;
     const auto found = path.Run([&](std::stop_token stop) { path->FindTitle("Editor", stop); });
     QVERIFY(found);
     QCOMPARE(found->description, reason);
@@ -511,7 +511,7 @@ void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
     QCOMPARE(outcomes[0], std::nullopt);
     QVERIFY(outcomes[1]);
     QCOMPARE(outcomes[1]->number, core::kInvalidCall);
-    QCOMPARE(outcomes[1]->description, std::string(PortalKeyPath::kNoTitleReason));
+    QCOMPARE(outcomes[1]->description, std::string(platform::kNoTitleReason));
     QList<int> typed;
     for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
         typed.append(call[2].toInt());
