@@ -1,5 +1,6 @@
 #include "KeyWorker.h"
 
+#include "DesktopErrors.h"
 #include "WaitingForAnswer.h"
 
 #include <X11/Xlib.h>
@@ -61,8 +62,7 @@ void KeyWorker::Run(std::stop_token quit) {
         std::optional<core::Error> failure;
         try {
             if (stop.stop_requested())
-                throw core::Error(core::kInvalidCall, core::kErrorSource,
-                                  "The keys were not sent: the program was closing");
+                FailInvalidCall("The keys were not sent: the program was closing");
             pending.job(stop);
         } catch (const core::Error& error) {
             failure = error;
