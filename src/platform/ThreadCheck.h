@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <thread>
 
 // Checked in debug builds and under the sanitizers; a release build keeps no trace of it.
@@ -28,13 +27,15 @@ public:
 #ifdef QUIBEX_THREAD_CHECKS
     static constexpr bool kOn = true;
 
-    void Check(std::source_location where = std::source_location::current()) const {
+    // Where it is called from comes with the call.
+    void Check(const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+               const char* function = __builtin_FUNCTION()) const {
         std::thread::id owner{};
         const std::thread::id self = std::this_thread::get_id();
         if (owner_.compare_exchange_strong(owner, self) || owner == self)
             return;
-        std::fprintf(stderr, "%s:%u: %s: called on a thread the object does not belong to\n",
-                     where.file_name(), unsigned(where.line()), where.function_name());
+        std::fprintf(stderr, "%s:%d: %s: called on a thread the object does not belong to\n",
+                     file, line, function);
         std::abort();
     }
 
@@ -43,7 +44,7 @@ private:
 #else
     static constexpr bool kOn = false;
 
-    void Check(std::source_location = std::source_location::current()) const {}
+    void Check() const {}
 #endif
 };
 
