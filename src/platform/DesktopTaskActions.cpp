@@ -1,11 +1,13 @@
 #include "DesktopTaskActions.h"
 
+#include "DesktopErrors.h"
 #include "KeyWorker.h"
 #include "KeyboardFailures.h"
 #include "SendKeys.h"
+#include "ThreadCheck.h"
 #include "TitleRule.h"
 #include "WlrootsKeyPath.h"
-#include "X11Keyboard.h"
+#include "X11KeyPath.h"
 
 #include <QGuiApplication>
 
@@ -17,26 +19,67 @@
 
 namespace platform {
 
-namespace {
+// The key paths a job picks from: X11's always, and in a Wayland session the session's
+// Wayland path, chosen at the first keyboard job.
+class DesktopTaskActions::KeyPaths {
+public:
+    explicit KeyPaths(ClientIds ownX11) : x11_(ownX11) {}
+    ~KeyPaths() { thread_.Check(); }
 
-[[noreturn]] void Fail(const std::string& description) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, description);
-}
-
-} // namespace
-
-// The session's Wayland key path, chosen at the first keyboard job.
-struct DesktopTaskActions::KeyPaths {
-    bool chosen = false;
-    std::unique_ptr<WaylandKeyPath> wayland;
-
-    WaylandKeyPath* Wayland() {
-        if (!std::exchange(chosen, true))
-            wayland = Choose();
-        return wayland.get();
+    // The path whose window gets the keys: "Active Window" goes the Wayland way unless one of
+    // our windows is the active one; a title goes to the world whose window matches it best.
+    KeyPath& Pick(const std::optional<std::string>& title, bool ownWindowActive,
+                  std::stop_token stop) {
+        thread_.Check();
+        KeyPath* wayland = Wayland();
+        if (wayland == nullptr)
+            return x11_;
+        if (!title) {
+            if (ownWindowActive)
+                FailInvalidCall(core::kOwnWindowReason);
+            return *wayland;
+        }
+        if (title->empty())
+            FailInvalidCall("No window title given");
+        using core::TitleMatch;
+        using core::WindowWorld;
+        const TitleMatch x11 = x11_.FindTitle(*title, stop);
+        // An X11 window that would win even over an exact native one saves looking up the
+        // native windows (a script run inside KWin on the portal path).
+        if (core::WorldOfBestTitle(x11, TitleMatch::Exact) == WindowWorld::X11)
+            return x11_;
+        TitleMatch native = TitleMatch::None;
+        std::optional<core::Error> cannotFind;
+        try {
+            native = wayland->FindTitle(*title, stop);
+        } catch (const core::Error& error) {
+            cannotFind = error;
+        }
+        const auto world = core::WorldOfBestTitle(x11, native);
+        if (world == WindowWorld::X11)
+            return x11_;
+        if (world == WindowWorld::Wayland)
+            return *wayland;
+        if (cannotFind)
+            throw *cannotFind;
+        FailInvalidCall("no window titled \"" + *title + "\"");
     }
 
-    static std::unique_ptr<WaylandKeyPath> Choose() {
+    void BatchEnded() {
+        thread_.Check();
+        x11_.BatchEnded();
+        if (wayland_)
+            wayland_->BatchEnded();
+    }
+
+private:
+    KeyPath* Wayland() {
+        if (!std::exchange(chosen_, true))
+            wayland_ = ChooseWayland();
+        return wayland_.get();
+    }
+
+    static std::unique_ptr<KeyPath> ChooseWayland() {
         // No Wayland display: an X11 session.
         const char* display = std::getenv("WAYLAND_DISPLAY");
         if (display == nullptr || *display == '\0')
@@ -46,33 +89,40 @@ struct DesktopTaskActions::KeyPaths {
         const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
         return MakePortalKeyPath(PortalDesktopOf(desktop ? desktop : ""));
     }
+
+    [[no_unique_address]] ThreadCheck thread_;
+    X11KeyPath x11_;
+    bool chosen_ = false;
+    std::unique_ptr<KeyPath> wayland_;
 };
 
-// Quibex's own windows: on X11 those its toolkit's connection made; on Wayland, where a
-// program cannot tell whose a window is, whether one of them is the active one.
-struct DesktopTaskActions::OwnWindows {
-    ClientIds x11;
-    std::atomic<bool> active{false};
-};
+namespace {
+
+// Quibex's own X11 windows: those its toolkit's connection made.
+ClientIds OwnX11Client() {
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr)
+        return {};
+    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    return {setup->resource_id_base, setup->resource_id_mask};
+}
+
+} // namespace
 
 DesktopTaskActions::DesktopTaskActions(core::MessageSink& messages)
-    : messages_(messages), keyboard_(std::make_shared<X11Keyboard>()),
-      paths_(std::make_shared<KeyPaths>()), own_(std::make_shared<OwnWindows>()),
-      worker_(std::make_unique<KeyWorker>([paths = paths_] {
-          if (paths->wayland)
-              paths->wayland->BatchEnded();
-      })) {
+    : messages_(messages), ownWindowActive_(std::make_shared<std::atomic<bool>>(false)),
+      paths_(std::make_unique<KeyPaths>(OwnX11Client())),
+      worker_(std::make_unique<KeyWorker>([paths = paths_.get()] { paths->BatchEnded(); },
+                                          [this] { paths_.reset(); })) {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (gui == nullptr)
         return;
-    if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>()) {
-        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
-        own_->x11 = {setup->resource_id_base, setup->resource_id_mask};
-    }
-    own_->active = gui->applicationState() == Qt::ApplicationActive;
-    QObject::connect(
-        gui, &QGuiApplication::applicationStateChanged, gui,
-        [own = own_](Qt::ApplicationState state) { own->active = state == Qt::ApplicationActive; });
+    *ownWindowActive_ = gui->applicationState() == Qt::ApplicationActive;
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui,
+                     [active = ownWindowActive_](Qt::ApplicationState state) {
+                         *active = state == Qt::ApplicationActive;
+                     });
 }
 
 DesktopTaskActions::~DesktopTaskActions() = default;
@@ -102,65 +152,22 @@ void DesktopTaskActions::SendKeysToWindow(const std::optional<std::string>& titl
     // Written by the job before its outcome is posted, read when the outcome is told.
     auto noXDisplay = std::make_shared<std::atomic<bool>>(false);
     worker_->Post(
-        [keyboard = keyboard_, paths = paths_, own = own_, &keeper = keeper_, title,
+        [paths = paths_.get(), ownWindowActive = ownWindowActive_, &keeper = keeper_, title,
          strokes = std::move(strokes), noXDisplay](std::stop_token stop) {
+            KeyPath& path = paths->Pick(title, ownWindowActive->load(), stop);
             // The keys are with the server once typing returns or fails; a job that failed
             // half-way may have typed some.
             struct Announce {
                 FocusKeeper& keeper;
                 ~Announce() { keeper.NoteOwnInput(); }
             };
-            const auto typeThroughX11 = [&] {
-                try {
-                    if (title)
-                        keyboard->ActivateWindow(*title, stop);
-                    else
-                        keyboard->RequireFocusedClient();
-                    if (keyboard->FocusIsOnWindowOf(own->x11))
-                        Fail(core::kOwnWindowReason);
-                    const Announce announce{keeper};
-                    keyboard->TypeStrokes(strokes, stop);
-                } catch (const NoXDisplay&) {
-                    noXDisplay->store(true);
-                    throw;
-                }
-            };
-            WaylandKeyPath* wayland = paths->Wayland();
-            if (wayland == nullptr)
-                return typeThroughX11();
-            const auto typeThroughWayland = [&] {
-                const Announce announce{keeper};
-                wayland->Type(title, strokes, stop);
-            };
-            if (!title) {
-                if (own->active)
-                    Fail(core::kOwnWindowReason);
-                return typeThroughWayland();
-            }
-            if (title->empty())
-                Fail("No window title given");
-            using core::TitleMatch;
-            using core::WindowWorld;
-            const TitleMatch x11 = keyboard->FindTitle(*title);
-            // An X11 window that would win even over an exact native one saves looking up the
-            // native windows (a script run inside KWin on the portal path).
-            if (core::WorldOfBestTitle(x11, TitleMatch::Exact) == WindowWorld::X11)
-                return typeThroughX11();
-            TitleMatch native = TitleMatch::None;
-            std::optional<core::Error> cannotFind;
+            const Announce announce{keeper};
             try {
-                native = wayland->FindTitle(*title, stop);
-            } catch (const core::Error& error) {
-                cannotFind = error;
+                path.Type(title, strokes, stop);
+            } catch (const NoXDisplay&) {
+                noXDisplay->store(true);
+                throw;
             }
-            const auto world = core::WorldOfBestTitle(x11, native);
-            if (world == WindowWorld::X11)
-                return typeThroughX11();
-            if (world == WindowWorld::Wayland)
-                return typeThroughWayland();
-            if (cannotFind)
-                throw *cannotFind;
-            Fail("no window titled \"" + *title + "\"");
         },
         [this, noXDisplay, done = std::move(done)](const std::optional<core::Error>& failure) {
             if (noXDisplay->load() && !std::exchange(toldNoXDisplay_, true))

@@ -1,5 +1,6 @@
 #include "KeyWorker.h"
 
+#include "DesktopErrors.h"
 #include "WaitingForAnswer.h"
 
 #include <X11/Xlib.h>
@@ -8,11 +9,16 @@
 
 namespace platform {
 
-KeyWorker::KeyWorker(std::function<void()> whenIdle) : whenIdle_(std::move(whenIdle)) {
+KeyWorker::KeyWorker(std::function<void()> whenIdle, std::function<void()> atEnd)
+    : whenIdle_(std::move(whenIdle)), atEnd_(std::move(atEnd)) {
     // Every thread here uses Xlib on its own connection; libX11 1.8 makes itself thread-safe at
     // load already, older ones need this before a second thread calls in.
     XInitThreads();
-    thread_ = std::jthread([this](std::stop_token quit) { Run(quit); });
+    thread_ = std::jthread([this](std::stop_token quit) {
+        Run(quit);
+        if (atEnd_)
+            atEnd_();
+    });
 }
 
 KeyWorker::~KeyWorker() {
@@ -56,8 +62,7 @@ void KeyWorker::Run(std::stop_token quit) {
         std::optional<core::Error> failure;
         try {
             if (stop.stop_requested())
-                throw core::Error(core::kInvalidCall, core::kErrorSource,
-                                  "The keys were not sent: the program was closing");
+                FailInvalidCall("The keys were not sent: the program was closing");
             pending.job(stop);
         } catch (const core::Error& error) {
             failure = error;

@@ -25,8 +25,9 @@ public:
     using Job = std::function<void(std::stop_token stop)>;
     using Done = std::function<void(const std::optional<core::Error>& failure)>;
 
-    // whenIdle runs on the worker's thread each time a job has ended and none waits.
-    explicit KeyWorker(std::function<void()> whenIdle = {});
+    // whenIdle runs on the worker's thread each time a job has ended and none waits; atEnd runs
+    // there as the thread's last act, to end what belongs to the thread.
+    explicit KeyWorker(std::function<void()> whenIdle = {}, std::function<void()> atEnd = {});
     // Stops the running job and those waiting, and drops their outcomes.
     ~KeyWorker() override;
 
@@ -65,6 +66,7 @@ private:
     // Stops the jobs that run or wait now; a fresh one follows each Finish.
     std::stop_source stopJobs_;
     const std::function<void()> whenIdle_;
+    const std::function<void()> atEnd_;
     std::jthread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "ProcessLauncher.h"
 
 #include "CommandLine.h"
+#include "DesktopErrors.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -230,11 +231,10 @@ std::size_t ReadReport(int fd, ChildReport& report) {
 StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
     std::vector<std::string> words = core::SplitCommandLine(commandLine);
     if (words.empty())
-        throw core::Error(core::kInvalidCall, core::kErrorSource, "the command line is empty");
+        FailInvalidCall("the command line is empty");
     const std::string program = words.front();
     if (program.empty())
-        throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "the command line names no program");
+        FailInvalidCall("the command line names no program");
     const std::string path = ResolveProgram(program);
 
     std::vector<char*> argv;
@@ -295,8 +295,7 @@ StartedProgram ProcessLauncher::Start(const std::string& commandLine) {
     const bool intermediateFailed =
         waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (got != 0 || intermediateFailed)
-        throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          "cannot start " + program + ": the starting process ended early");
+        FailInvalidCall("cannot start " + program + ": the starting process ended early");
     // The intermediate child led the new session, so its id is the session's.
     return StartedProgram{pid, startupId};
 }

@@ -1,7 +1,6 @@
 #include "X11Connection.h"
 
-#include "Error.h"
-#include "X11Keyboard.h"
+#include "DesktopErrors.h"
 
 #include <atomic>
 #include <utility>
@@ -44,10 +43,6 @@ void OnConnectionLost(Display*, void*) {
 
 } // namespace
 
-void FailInvalidCall(const std::string& description) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, description);
-}
-
 ErrorTrap::ErrorTrap() {
     if (trapDepth++ == 0) {
         firstError = 0;
@@ -79,6 +74,7 @@ void ErrorTrap::NoteConnectionLost() {
 
 Connection::Connection(const std::string& name)
     : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
+    thread_.Check();
     if (display_ == nullptr)
         throw NoXDisplay();
     // Returning from this handler, instead of the default exit, leaves a dead connection
@@ -87,6 +83,7 @@ Connection::Connection(const std::string& name)
 }
 
 Connection::~Connection() {
+    thread_.Check();
     XCloseDisplay(display_);
 }
 
@@ -99,6 +96,7 @@ void Connection::Check(const std::string& what) const {
 }
 
 int Connection::TakeServerError() const {
+    thread_.Check();
     if (!ErrorTrap::ConnectionLost())
         XSync(display_, False);
     if (ErrorTrap::ConnectionLost())

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DesktopErrors.h"
+#include "ThreadCheck.h"
+
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -10,9 +13,6 @@
 // The connection to the X display that the key worker uses, and the trapping of X errors on it.
 // Xlib's macros (None, Bool, Status...) come with this header: include it only in X11 sources.
 namespace platform {
-
-// Throws core::Error 5: the one failure of every X11 operation.
-[[noreturn]] void FailInvalidCall(const std::string& description);
 
 // X errors and a lost connection must not end the program. While a trap lives, the process-wide
 // handlers only record what happened on this thread; errors of other threads' connections (Qt's
@@ -49,6 +49,7 @@ public:
     int TakeServerError() const;
 
 private:
+    [[no_unique_address]] ThreadCheck thread_;
     Display* display_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "DesktopErrors.h"
 #include "SendKeys.h"
 #include "TitleRule.h"
 #include "X11ClientIds.h"
@@ -10,11 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-// Error 5 when there is no X display to open at all: keys can reach no window anywhere.
-struct NoXDisplay : core::Error {
-    NoXDisplay() : core::Error(core::kInvalidCall, core::kErrorSource, "no X display") {}
-};
 
 // A Keyboard task's two steps on the X display: activating a window by its title and typing
 // keys. Each call opens its own connection and closes it before returning, so an object is used

@@ -1,8 +1,9 @@
 #include "GnomeShellWindows.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
+#include "KeyPath.h"
 #include "PortalBus.h"
-#include "PortalKeyPath.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>
@@ -20,10 +21,6 @@ constexpr auto kInfoBound = std::chrono::seconds(5);
 
 // GNOME Shell's states of an extension (org.gnome.Shell.Extensions).
 enum ExtensionState { kEnabled = 1, kDisabled = 2, kError = 3, kOutOfDate = 4, kInitialized = 6 };
-
-[[noreturn]] void Fail(const std::string& reason) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
-}
 
 std::string Uuid() {
     return GnomeShellWindows::kUuid;
@@ -61,45 +58,48 @@ GnomeShellWindows::~GnomeShellWindows() {
 }
 
 void GnomeShellWindows::FailAbsent(const QString& detail) {
-    const std::string lead = PortalKeyPath::kNoTitleReason;
+    const std::string lead = kNoTitleReason;
     const auto shellSays = ExtensionInfo(bus_);
     if (!shellSays)
-        Fail(lead);
+        FailInvalidCall(lead);
     const QVariantMap& info = *shellSays;
     if (info.isEmpty())
-        Fail(lead + ", or install Quibex's GNOME Shell extension " + Uuid());
+        FailInvalidCall(lead + ", or install Quibex's GNOME Shell extension " + Uuid());
     switch (info.value(QStringLiteral("state")).toInt()) {
     case kDisabled:
     case kInitialized:
-        Fail(lead + ", or turn on Quibex's GNOME Shell extension: gnome-extensions enable " +
-             Uuid());
+        FailInvalidCall(lead +
+                        ", or turn on Quibex's GNOME Shell extension: gnome-extensions enable " +
+                        Uuid());
     case kOutOfDate:
-        Fail(lead + ": GNOME Shell did not load Quibex's extension, which does not list this "
-                    "version of GNOME Shell");
+        FailInvalidCall(lead +
+                        ": GNOME Shell did not load Quibex's extension, which does not list this "
+                        "version of GNOME Shell");
     case kError:
-        Fail(lead + ": GNOME Shell did not load Quibex's extension: " +
-             info.value(QStringLiteral("error")).toString().toStdString());
+        FailInvalidCall(lead + ": GNOME Shell did not load Quibex's extension: " +
+                        info.value(QStringLiteral("error")).toString().toStdString());
     case kEnabled:
         break;
     default:
-        Fail(lead + ", or turn on Quibex's GNOME Shell extension: gnome-extensions enable " +
-             Uuid());
+        FailInvalidCall(lead +
+                        ", or turn on Quibex's GNOME Shell extension: gnome-extensions enable " +
+                        Uuid());
     }
-    Fail("Quibex's GNOME Shell extension did not answer" +
-         (detail.isEmpty() ? std::string() : ": " + detail.toStdString()));
+    FailInvalidCall("Quibex's GNOME Shell extension did not answer" +
+                    (detail.isEmpty() ? std::string() : ": " + detail.toStdString()));
 }
 
 GnomeShellWindows::Found GnomeShellWindows::Find(const std::string& title, std::stop_token) {
     if (title.empty())
         return {};
     if (!bus_.connected())
-        Fail("there is no session bus to reach GNOME Shell");
+        FailInvalidCall("there is no session bus to reach GNOME Shell");
     QDBusMessage call = QDBusMessage::createMethodCall(kShell, kPath, kInterface, QStringLiteral("Find"));
     call << QString::fromStdString(title);
     const QDBusMessage reply = bus_.Call(call, answerBound_);
     if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == kAccessDenied)
-        Fail(std::string(PortalKeyPath::kNoTitleReason) + ": " +
-             reply.errorMessage().toStdString() + ", not this copy of Quibex");
+        FailInvalidCall(std::string(kNoTitleReason) + ": " + reply.errorMessage().toStdString() +
+                        ", not this copy of Quibex");
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 3)
         FailAbsent(reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString());
     const QString match = reply.arguments()[0].toString();
@@ -115,7 +115,7 @@ GnomeShellWindows::Found GnomeShellWindows::Find(const std::string& title, std::
 bool GnomeShellWindows::Activate(const QString& window, std::stop_token) {
     if (!watching_) {
         if (!bus_.Subscribe(kShell, kPath, kInterface, kFocusChanged))
-            Fail("the session bus would not tell Quibex where the focus goes");
+            FailInvalidCall("the session bus would not tell Quibex where the focus goes");
         watching_ = true;
     }
     QDBusMessage call =

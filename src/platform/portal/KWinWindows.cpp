@@ -1,5 +1,6 @@
 #include "KWinWindows.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "PortalBus.h"
 
@@ -26,10 +27,6 @@ const QString kKWin = QStringLiteral("org.kde.KWin");
 const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
 const QString kScript = QStringLiteral("org.kde.kwin.Script");
 constexpr auto kCallBound = 5s;
-
-[[noreturn]] void Fail(const std::string& reason) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
-}
 
 QString NewRun() {
     quint32 words[4];
@@ -101,7 +98,7 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     if (title.empty())
         return {};
     if (!bus_.connected())
-        Fail("there is no session bus to reach KWin");
+        FailInvalidCall("there is no session bus to reach KWin");
     const QString run = NewRun();
     // Reports of earlier runs that came after their wait gave up.
     bus_.inbox().Drop([](const QDBusMessage& message) {
@@ -115,7 +112,7 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     const QString folder = runtime.startsWith(u'/') ? runtime : QDir::tempPath();
     QTemporaryFile file(folder + QStringLiteral("/quibex-kwin-XXXXXX.js"));
     if (!file.open())
-        Fail("the window script for KWin could not be written");
+        FailInvalidCall("the window script for KWin could not be written");
     file.write(KWinScriptFor(title, activate == Activate::Yes, bus_.uniqueName(), run).toUtf8());
     file.flush();
 
@@ -123,10 +120,10 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     load << file.fileName() << run;
     const QDBusMessage loaded = bus_.Call(load, kCallBound);
     if (loaded.type() != QDBusMessage::ReplyMessage)
-        Fail("KWin's scripting interface is not available");
+        FailInvalidCall("KWin's scripting interface is not available");
     const int id = loaded.arguments().value(0).toInt();
     if (id < 0)
-        Fail("KWin did not load the window script");
+        FailInvalidCall("KWin did not load the window script");
     struct Unload {
         PortalBus& bus;
         const QString& run;
@@ -147,7 +144,7 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
                                                            kScript, QStringLiteral("run")),
                             kCallBound);
     if (started.type() != QDBusMessage::ReplyMessage)
-        Fail("KWin did not run the window script");
+        FailInvalidCall("KWin did not run the window script");
 
     const auto ofThisRun = [&](const QDBusMessage& message) {
         return message.type() == QDBusMessage::MethodCallMessage &&
@@ -157,7 +154,7 @@ KWinWindows::Outcome KWinWindows::Run(const std::string& title, Activate activat
     const auto report =
         bus_.inbox().Take(ofThisRun, std::chrono::steady_clock::now() + reportBound_, stop);
     if (!report)
-        Fail("KWin's window script did not answer");
+        FailInvalidCall("KWin's window script did not answer");
     const QString match = report->arguments().value(1).toString();
     Outcome outcome;
     outcome.match = match == QLatin1String("exact")         ? core::TitleMatch::Exact

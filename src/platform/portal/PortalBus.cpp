@@ -84,35 +84,39 @@ void MessageInbox::Report(const QString&, const QString&, bool, bool, const QDBu
     Keep(message);
 }
 
-PortalBus::PortalBus() : inbox_(new MessageInbox), connection_(ConnectToSessionBus()) {
-    thread_.setObjectName(QStringLiteral("quibex-portal-bus"));
-    inbox_->moveToThread(&thread_);
-    thread_.start();
+PortalBus::PortalBus()
+    : inbox_(std::make_unique<MessageInbox>()), connection_(ConnectToSessionBus()) {
+    thread_.Check();
+    inboxThread_.setObjectName(QStringLiteral("quibex-portal-bus"));
+    inbox_->moveToThread(&inboxThread_);
+    inboxThread_.start();
     if (connection_.isConnected())
-        connection_.registerObject(QLatin1String(kReportPath), inbox_,
+        connection_.registerObject(QLatin1String(kReportPath), inbox_.get(),
                                    QDBusConnection::ExportScriptableSlots);
 }
 
 PortalBus::~PortalBus() {
+    thread_.Check();
     if (connection_.isConnected())
         connection_.unregisterObject(QLatin1String(kReportPath));
     const QString name = connection_.name();
     connection_ = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(name);
-    thread_.quit();
-    thread_.wait();
-    // Its thread has ended: nothing can be delivered to it any more.
-    delete inbox_;
+    inboxThread_.quit();
+    inboxThread_.wait();
 }
 
 bool PortalBus::Subscribe(const QString& service, const QString& path, const QString& interface,
                           const QString& name) {
-    return connection_.connect(service, path, interface, name, inbox_, SLOT(Keep(QDBusMessage)));
+    thread_.Check();
+    return connection_.connect(service, path, interface, name, inbox_.get(),
+                               SLOT(Keep(QDBusMessage)));
 }
 
 void PortalBus::Unsubscribe(const QString& service, const QString& path, const QString& interface,
                             const QString& name) {
-    connection_.disconnect(service, path, interface, name, inbox_, SLOT(Keep(QDBusMessage)));
+    thread_.Check();
+    connection_.disconnect(service, path, interface, name, inbox_.get(), SLOT(Keep(QDBusMessage)));
     inbox_->Drop([&](const QDBusMessage& message) {
         return message.type() == QDBusMessage::SignalMessage && message.path() == path &&
                message.member() == name;
@@ -120,6 +124,7 @@ void PortalBus::Unsubscribe(const QString& service, const QString& path, const Q
 }
 
 QDBusMessage PortalBus::Call(const QDBusMessage& message, std::chrono::milliseconds timeout) {
+    thread_.Check();
     return connection_.call(message, QDBus::Block, int(timeout.count()));
 }
 

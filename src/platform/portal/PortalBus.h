@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadCheck.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -48,7 +51,7 @@ private:
 // A private connection to the session bus whose signals and incoming calls are handled on a
 // thread of its own: the key worker's thread has no event loop, and blocks while it waits, so
 // nothing could be delivered there. Method calls are made from the caller's thread (Qt's D-Bus
-// calls are thread-safe and block without an event loop); made and used on one thread.
+// calls are thread-safe and block without an event loop). Made, used and ended on one thread.
 class PortalBus {
 public:
     // An object path Quibex serves, for the reports of its KWin scripts.
@@ -60,24 +63,38 @@ public:
     PortalBus(const PortalBus&) = delete;
     PortalBus& operator=(const PortalBus&) = delete;
 
-    bool connected() const { return connection_.isConnected(); }
-    QDBusConnection& connection() { return connection_; }
+    bool connected() const {
+        thread_.Check();
+        return connection_.isConnected();
+    }
+    QDBusConnection& connection() {
+        thread_.Check();
+        return connection_;
+    }
     // Our unique name on the bus, ":1.42".
-    QString uniqueName() const { return connection_.baseService(); }
+    QString uniqueName() const {
+        thread_.Check();
+        return connection_.baseService();
+    }
 
     // Delivers the signal into the inbox from now on; true when the bus accepted the match.
     bool Subscribe(const QString& service, const QString& path, const QString& interface,
                    const QString& name);
     void Unsubscribe(const QString& service, const QString& path, const QString& interface,
                      const QString& name);
-    MessageInbox& inbox() { return *inbox_; }
+    MessageInbox& inbox() {
+        thread_.Check();
+        return *inbox_;
+    }
 
     // A blocking call; the reply, which may be an error reply.
     QDBusMessage Call(const QDBusMessage& message, std::chrono::milliseconds timeout);
 
 private:
-    QThread thread_;
-    MessageInbox* inbox_;
+    [[no_unique_address]] ThreadCheck thread_;
+    QThread inboxThread_;
+    // Ended after its thread: nothing can be delivered to it any more.
+    std::unique_ptr<MessageInbox> inbox_;
     QDBusConnection connection_;
 };
 

@@ -1,5 +1,6 @@
 #include "PortalKeyPath.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "GnomeShellWindows.h"
 #include "KWinWindows.h"
@@ -23,10 +24,6 @@ using namespace std::chrono_literals;
 
 // KWin answers at once; a service that is not there, too.
 constexpr auto kKdeLayoutBound = 2s;
-
-[[noreturn]] void Fail(const std::string& reason) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
-}
 
 // The key the layout lacks as the sequence writes it: a modifier by its name, else the key the
 // stroke sends ("ä", "{BREAK}", "c" of "^C").
@@ -66,7 +63,9 @@ PortalKeyPath::PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource 
     : desktop_(desktop), bounds_(bounds), keymap_(std::move(keymap)),
       seatKeyboard_(std::move(seatKeyboard)) {}
 
-PortalKeyPath::~PortalKeyPath() = default;
+PortalKeyPath::~PortalKeyPath() {
+    thread_.Check();
+}
 
 PortalBus& PortalKeyPath::Bus() {
     if (!bus_)
@@ -93,6 +92,7 @@ RemoteDesktopSession& PortalKeyPath::Session() {
 }
 
 core::TitleMatch PortalKeyPath::FindTitle(const std::string& title, std::stop_token stop) {
+    thread_.Check();
     switch (desktop_) {
     case PortalDesktop::Kde:
         return KWin().Run(title, KWinWindows::Activate::No, stop).match;
@@ -101,16 +101,17 @@ core::TitleMatch PortalKeyPath::FindTitle(const std::string& title, std::stop_to
     case PortalDesktop::Other:
         break;
     }
-    Fail(kNoTitleReason);
+    FailInvalidCall(kNoTitleReason);
 }
 
 void PortalKeyPath::Type(const std::optional<std::string>& title,
                          const std::vector<core::KeyStroke>& strokes, std::stop_token stop) {
+    thread_.Check();
     if (title && desktop_ == PortalDesktop::Other)
-        Fail(kNoTitleReason);
+        FailInvalidCall(kNoTitleReason);
     if (title && title->empty())
-        Fail("No window title given");
-    const auto noWindow = [&] { Fail("no window titled \"" + *title + "\""); };
+        FailInvalidCall("No window title given");
+    const auto noWindow = [&] { FailInvalidCall("no window titled \"" + *title + "\""); };
     // GNOME's window is found before the desktop's question, so that a desktop where it cannot
     // be found asks nothing; it is activated after, as KDE Plasma's is.
     GnomeShellWindows::Found gnomeWindow;
@@ -119,7 +120,7 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         if (gnomeWindow.match == core::TitleMatch::None)
             noWindow();
         if (gnomeWindow.own)
-            Fail(core::kOwnWindowReason);
+            FailInvalidCall(core::kOwnWindowReason);
     }
     // The desktop's question first: a window activated before it would lose the focus to it.
     Session().Start(stop);
@@ -129,13 +130,13 @@ void PortalKeyPath::Type(const std::optional<std::string>& title,
         if (outcome.match == core::TitleMatch::None)
             noWindow();
         if (outcome.own)
-            Fail(core::kOwnWindowReason);
+            FailInvalidCall(core::kOwnWindowReason);
         if (!outcome.activated)
-            Fail("The window \"" + *title + "\" did not take the focus");
+            FailInvalidCall("The window \"" + *title + "\" did not take the focus");
     }
     if (title && desktop_ == PortalDesktop::Gnome) {
         if (!GnomeShell().Activate(gnomeWindow.window, stop))
-            Fail("The window \"" + *title + "\" did not take the focus");
+            FailInvalidCall("The window \"" + *title + "\" did not take the focus");
         focusHeld = [this] { return GnomeShell().StillFocused(); };
     }
     // After the session's start: GNOME run headless has no keyboard on its seat, and so no
@@ -176,17 +177,19 @@ void PortalKeyPath::CheckLayout(const std::vector<core::KeyStroke>& strokes, std
     const KeysymLookup lookup =
         desktop_ == PortalDesktop::Kde ? KeysymLookup::FirstLayout : KeysymLookup::LayoutInUse;
     if (const auto untyped = FirstUntypedKeysym(session->keymap.get(), lookup, *inUse, keysyms))
-        Fail(core::NoKeyInLayoutReason(Named(strokes[strokeOf[*untyped]], keysyms[*untyped])));
+        FailInvalidCall(
+            core::NoKeyInLayoutReason(Named(strokes[strokeOf[*untyped]], keysyms[*untyped])));
 }
 
 void PortalKeyPath::BatchEnded() {
+    thread_.Check();
     if (session_)
         session_->BatchEnded();
 }
 
 } // namespace portal
 
-std::unique_ptr<WaylandKeyPath> MakePortalKeyPath(PortalDesktop desktop) {
+std::unique_ptr<KeyPath> MakePortalKeyPath(PortalDesktop desktop) {
     return std::make_unique<portal::PortalKeyPath>(
         desktop,
         portal::PortalKeyPath::Bounds{portal::RemoteDesktopSession::kConsentBound,

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "KeyPath.h"
 #include "RemoteDesktopSession.h"
 #include "SessionKeymap.h"
-#include "WaylandKeyPath.h"
+#include "ThreadCheck.h"
 
 #include <chrono>
 #include <functional>
@@ -23,7 +24,7 @@ class PortalBus;
 // checked against the session's keymap before anything is typed; a new session on a seat
 // without a keyboard is primed first, so that no key is lost. Nothing reaches the bus before the
 // first task that needs it.
-class PortalKeyPath final : public WaylandKeyPath {
+class PortalKeyPath final : public KeyPath {
 public:
     struct Bounds {
         std::chrono::milliseconds consent;
@@ -33,8 +34,6 @@ public:
     // Where the session's keymap comes from: ReadSessionKeymap, or a test's own. Without one,
     // or when it learns none, keys are sent unchecked.
     using KeymapSource = std::function<std::optional<SessionKeymap>(std::stop_token)>;
-    static constexpr const char* kNoTitleReason =
-        "this desktop lets no program find a window by its title; use Active Window";
 
     PortalKeyPath(PortalDesktop desktop, Bounds bounds, KeymapSource keymap = {},
                   RemoteDesktopSession::SeatKeyboardSource seatKeyboard = {});
@@ -54,6 +53,7 @@ private:
     // Plasma's ways of finding a key for a keysym are known.
     void CheckLayout(const std::vector<core::KeyStroke>& strokes, std::stop_token stop);
 
+    [[no_unique_address]] ThreadCheck thread_;
     PortalDesktop desktop_;
     Bounds bounds_;
     KeymapSource keymap_;

@@ -1,5 +1,6 @@
 #include "PortalKeysyms.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "KeyStrokeRule.h"
 #include "XkbKeysyms.h"
@@ -32,8 +33,7 @@ std::vector<KeysymEvent> KeysymEventsOf(const core::KeyStroke& stroke) {
     if (keysym == XKB_KEY_NoSymbol) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", unsigned(send.codePoint));
-        throw core::Error(core::kInvalidCall, core::kErrorSource,
-                          std::string("no key types the character ") + code);
+        FailInvalidCall(std::string("no key types the character ") + code);
     }
     std::vector<KeysymEvent> events;
     for (const auto& [modifier, modifierKeysym] : kModifierKeysyms)

@@ -1,5 +1,6 @@
 #include "RemoteDesktopSession.h"
 
+#include "DesktopErrors.h"
 #include "KeyboardFailures.h"
 #include "PortalBus.h"
 #include "PortalKeysyms.h"
@@ -35,10 +36,6 @@ constexpr unsigned kPersistUntilRevoked = 2;
 // Portal methods answer at once; the user's answer comes later in a Response signal.
 constexpr auto kCallBound = 10s;
 
-[[noreturn]] void Fail(const std::string& reason) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, reason);
-}
-
 [[noreturn]] void FailCall(const QDBusMessage& reply) {
     static const QStringList kAbsent = {
         QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
@@ -49,8 +46,8 @@ constexpr auto kCallBound = 10s;
         QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
     };
     if (kAbsent.contains(reply.errorName()))
-        Fail("the desktop offers no remote desktop portal");
-    Fail("the desktop portal failed (" + reply.errorName().toStdString() + ")");
+        FailInvalidCall("the desktop offers no remote desktop portal");
+    FailInvalidCall("the desktop portal failed (" + reply.errorName().toStdString() + ")");
 }
 
 // A fresh last element of a request or session path: letters and digits only.
@@ -90,7 +87,12 @@ RemoteDesktopSession::RemoteDesktopSession(PortalBus& bus, std::chrono::millisec
                                            SeatKeyboardSource seatKeyboard)
     : bus_(bus), consentBound_(consentBound), seatKeyboard_(std::move(seatKeyboard)) {}
 
+RemoteDesktopSession::~RemoteDesktopSession() {
+    thread_.Check();
+}
+
 void RemoteDesktopSession::Start(std::stop_token stop) {
+    thread_.Check();
     NoticeClosed();
     if (session_)
         return;
@@ -113,7 +115,7 @@ unsigned RemoteDesktopSession::ReadProperty(const QString& name) {
     // A portal none of whose backends offers remote desktops has no such interface; GDBus says
     // so with InvalidArgs.
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"))
-        Fail("the desktop offers no remote desktop portal");
+        FailInvalidCall("the desktop offers no remote desktop portal");
     if (reply.type() != QDBusMessage::ReplyMessage)
         FailCall(reply);
     return reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
@@ -127,7 +129,7 @@ RemoteDesktopSession::Ask(const QString& method, QVariantList arguments, QVarian
     // Listening before the call: the answer may come before the call returns.
     const QString expected = ObjectPath(bus_, "request", token);
     if (!bus_.Subscribe(kService, expected, kRequest, kResponse))
-        Fail("the session bus did not let Quibex hear the desktop portal");
+        FailInvalidCall("the session bus did not let Quibex hear the desktop portal");
     QString handle = expected;
     struct Unsubscribe {
         PortalBus& bus;
@@ -173,10 +175,10 @@ RemoteDesktopSession::Ask(const QString& method, QVariantList arguments, QVarian
 
 void RemoteDesktopSession::Open(std::stop_token stop) {
     if (!bus_.connected())
-        Fail("there is no session bus to reach the desktop portal");
+        FailInvalidCall("there is no session bus to reach the desktop portal");
     const unsigned version = ReadProperty(QStringLiteral("version"));
     if (!(ReadProperty(QStringLiteral("AvailableDeviceTypes")) & kKeyboardDevice))
-        Fail("the desktop's remote desktop portal offers no keyboard");
+        FailInvalidCall("the desktop's remote desktop portal offers no keyboard");
 
     const std::string restoreToken = version >= 2 ? tokens_.Load() : std::string();
     bool tokenSent = false;
@@ -188,7 +190,7 @@ void RemoteDesktopSession::Open(std::stop_token stop) {
             Ask(QStringLiteral("CreateSession"), {},
                 {{QStringLiteral("session_handle_token"), sessionToken}}, kCallBound, stop);
         if (!created)
-            Fail("the desktop portal did not open a session");
+            FailInvalidCall("the desktop portal did not open a session");
         if (created->code != 0)
             Refuse("the desktop portal refused a remote desktop session");
         if (const QString path = PathText(created->results.value(QStringLiteral("session_handle")));
@@ -209,7 +211,7 @@ void RemoteDesktopSession::Open(std::stop_token stop) {
         const auto selected = Ask(QStringLiteral("SelectDevices"), {QVariant::fromValue(*session_)},
                                   select, kCallBound, stop);
         if (!selected)
-            Fail("the desktop portal did not take the keyboard request");
+            FailInvalidCall("the desktop portal did not take the keyboard request");
         if (selected->code != 0)
             Refuse("the desktop portal refused the keyboard");
 
@@ -219,7 +221,7 @@ void RemoteDesktopSession::Open(std::stop_token stop) {
                        consentBound_, stop);
         }();
         if (!started && stop.stop_requested())
-            Fail("the wait for the desktop's question was stopped");
+            FailInvalidCall("the wait for the desktop's question was stopped");
         if (!started)
             Refuse(NoAnswerReason(consentBound_));
         if (started->code == 1)
@@ -301,6 +303,7 @@ void RemoteDesktopSession::Notify(std::uint32_t keysym, bool pressed) {
 
 void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop,
                                 const FocusCheck& focusHeld) {
+    thread_.Check();
     // Every stroke becomes keysyms first: a sequence with a character no keysym stands for
     // types nothing.
     std::vector<std::vector<KeysymEvent>> events;
@@ -313,9 +316,10 @@ void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std
     bool reopened = false;
     for (std::size_t typed = 0; typed < events.size(); ++typed) {
         if (stop.stop_requested())
-            Fail("typing was stopped after " + std::to_string(typed) + " of " + total + " keys");
+            FailInvalidCall("typing was stopped after " + std::to_string(typed) + " of " + total +
+                            " keys");
         if (focusHeld && !focusHeld())
-            Fail(core::LostFocusReason(typed, events.size()));
+            FailInvalidCall(core::LostFocusReason(typed, events.size()));
         std::vector<std::uint32_t> held;
         try {
             for (const auto& event : events[typed]) {
@@ -344,7 +348,8 @@ void RemoteDesktopSession::Type(const std::vector<core::KeyStroke>& strokes, std
                 typed = std::size_t(-1);
                 continue;
             }
-            Fail("the desktop took only " + std::to_string(typed) + " of " + total + " keys");
+            FailInvalidCall("the desktop took only " + std::to_string(typed) + " of " + total +
+                            " keys");
         }
     }
 }

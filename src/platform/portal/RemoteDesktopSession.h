@@ -5,6 +5,7 @@
 #include "SendKeys.h"
 
 #include "Error.h"
+#include "ThreadCheck.h"
 
 #include <QDBusObjectPath>
 #include <QString>
@@ -23,7 +24,8 @@ class PortalBus;
 
 // A remote desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop) with
 // the keyboard: opened at the first Start, kept for the run of the program, opened again after
-// the desktop closed it. Used on one thread; every failure throws core::Error 5 with the reason.
+// the desktop closed it. Made, used and ended on one thread; every failure throws core::Error 5
+// with the reason.
 class RemoteDesktopSession {
 public:
     // How long the desktop's question may stay open before the task gives up.
@@ -38,6 +40,7 @@ public:
 
     RemoteDesktopSession(PortalBus& bus, std::chrono::milliseconds consentBound,
                          SeatKeyboardSource seatKeyboard = {});
+    ~RemoteDesktopSession();
 
     // Opens the session unless it is open, asking the desktop's question (or restoring an
     // earlier permission). A refusal, or a question left without an answer, holds until
@@ -49,7 +52,10 @@ public:
     // typing stops once the target lost the focus.
     void Type(const std::vector<core::KeyStroke>& strokes, std::stop_token stop,
               const FocusCheck& focusHeld = {});
-    void BatchEnded() { refusal_.reset(); }
+    void BatchEnded() {
+        thread_.Check();
+        refusal_.reset();
+    }
 
 private:
     struct Response {
@@ -73,6 +79,7 @@ private:
     [[noreturn]] void Refuse(const std::string& reason);
     void Notify(std::uint32_t keysym, bool pressed);
 
+    [[no_unique_address]] ThreadCheck thread_;
     PortalBus& bus_;
     std::chrono::milliseconds consentBound_;
     SeatKeyboardSource seatKeyboard_;

@@ -1,5 +1,6 @@
 #include "SessionKeymap.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "WaylandEvents.h"
 
@@ -79,8 +80,7 @@ private:
     // A stop ends the task; anything else that keeps the keymap away only means it stays unknown.
     static bool Waited(EventWait wait) {
         if (wait == EventWait::Stopped)
-            throw core::Error(core::kInvalidCall, core::kErrorSource,
-                              "Typing was stopped: the program was closing");
+            FailInvalidCall("Typing was stopped: the program was closing");
         return wait == EventWait::Done;
     }
 

@@ -1,5 +1,6 @@
 #include "WaylandKeymap.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "KeyStrokeRule.h"
 #include "XkbKeysyms.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr std::uint32_t kFirstSymbolKeycode = 13;
 // Key codes above 255 do not reach X11 clients under XWayland.
 constexpr std::uint32_t kLastKeycode = 255;
-
-[[noreturn]] void Fail(const std::string& description) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, description);
-}
 
 // The unshifted and shifted characters of a US keyboard's punctuation keys.
 constexpr std::string_view kUnshiftedPunctuation = "`1234567890-=[]\\;',./";
@@ -54,7 +51,7 @@ std::pair<Key, bool> KeyFor(xkb_keysym_t sym) {
 xkb_keysym_t KeysymFor(const core::KeyStroke& stroke, const core::StrokeToSend& send) {
     const xkb_keysym_t sym = KeysymOf(send);
     if (sym == XKB_KEY_NoSymbol)
-        Fail("No key can type " + core::DescribeStroke(stroke));
+        FailInvalidCall("No key can type " + core::DescribeStroke(stroke));
     return sym;
 }
 
@@ -145,15 +142,15 @@ public:
         const std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(
             xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
         if (!context)
-            Fail("Cannot make a keymap (no memory)");
+            FailInvalidCall("Cannot make a keymap (no memory)");
         const std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(xkb_keymap_new_from_string(
             context.get(), text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
         if (!keymap)
-            Fail("The keymap for the keys could not be made");
+            FailInvalidCall("The keymap for the keys could not be made");
         const std::unique_ptr<char, decltype(&std::free)> written(
             xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
         if (!written)
-            Fail("The keymap for the keys could not be made");
+            FailInvalidCall("The keymap for the keys could not be made");
         return written.get();
     }
 

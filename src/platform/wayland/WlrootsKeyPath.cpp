@@ -1,8 +1,10 @@
 #include "WlrootsKeyPath.h"
 
+#include "DesktopErrors.h"
 #include "Error.h"
 #include "FileLocations.h"
 #include "KeyboardFailures.h"
+#include "ThreadCheck.h"
 #include "TitleRule.h"
 #include "WaylandEvents.h"
 #include "WaylandKeymap.h"
@@ -43,10 +45,6 @@ constexpr auto kNewKeyboardSettle = 200ms;
 constexpr std::uint32_t kToplevelVersion = 3;
 constexpr std::uint32_t kSeatVersion = 2;
 
-[[noreturn]] void Fail(const std::string& description) {
-    throw core::Error(core::kInvalidCall, core::kErrorSource, description);
-}
-
 struct Toplevel {
     zwlr_foreign_toplevel_handle_v1* handle = nullptr;
     std::string title;
@@ -65,12 +63,16 @@ struct Toplevel {
     std::string pendingAppId;
 };
 
-class WlrootsKeyPath final : public WaylandKeyPath {
+class WlrootsKeyPath final : public KeyPath {
 public:
-    ~WlrootsKeyPath() override { Disconnect(); }
+    ~WlrootsKeyPath() override {
+        thread_.Check();
+        Disconnect();
+    }
 
     // False when there is no display or it lacks a protocol.
     bool Connect() {
+        thread_.Check();
         display_ = wl_display_connect(nullptr);
         if (display_ == nullptr)
             return false;
@@ -96,6 +98,7 @@ public:
     }
 
     TitleMatch FindTitle(const std::string& title, std::stop_token stop) override {
+        thread_.Check();
         Reconnect();
         Sync(stop);
         DropClosed();
@@ -104,6 +107,7 @@ public:
 
     void Type(const std::optional<std::string>& title, const std::vector<core::KeyStroke>& strokes,
               std::stop_token stop) override {
+        thread_.Check();
         Reconnect();
         Sync(stop);
         // The target stays, closed or not, until the next job.
@@ -112,13 +116,13 @@ public:
         if (title) {
             target = Best(*title).first;
             if (target == nullptr)
-                Fail("no window titled \"" + *title + "\"");
+                FailInvalidCall("no window titled \"" + *title + "\"");
             FailIfOwn(*target);
             Activate(*target, *title, stop);
         } else {
             target = ActiveToplevel();
             if (target == nullptr)
-                Fail("No application window has the keyboard focus");
+                FailInvalidCall("No application window has the keyboard focus");
             FailIfOwn(*target);
         }
         if (strokes.empty())
@@ -127,6 +131,7 @@ public:
     }
 
     void BatchEnded() override {
+        thread_.Check();
         // Read what came meanwhile, so that an idle connection does not fill up.
         if (display_ != nullptr && wl_display_get_error(display_) == 0) {
             wl_display_dispatch_pending(display_);
@@ -176,7 +181,8 @@ private:
             return;
         Disconnect();
         if (!Connect())
-            Fail("The Wayland compositor cannot be reached, or no longer offers its windows");
+            FailInvalidCall(
+                "The Wayland compositor cannot be reached, or no longer offers its windows");
     }
 
     // Reads events until done() holds; false when the bound passed first. A lost connection or a
@@ -189,7 +195,7 @@ private:
     // Every request sent so far has been handled and its events read.
     void Sync(std::stop_token stop) {
         if (!Waited(Roundtrip(display_, kAnswerTimeout, stop)))
-            Fail("The Wayland compositor did not answer");
+            FailInvalidCall("The Wayland compositor did not answer");
     }
 
     // Whether the wait got what it waited for; false when its bound passed first.
@@ -200,11 +206,11 @@ private:
         case EventWait::TimedOut:
             return false;
         case EventWait::Stopped:
-            Fail("Typing was stopped: the program was closing");
+            FailInvalidCall("Typing was stopped: the program was closing");
         case EventWait::Lost:
             break;
         }
-        Fail("The connection to the Wayland compositor was lost");
+        FailInvalidCall("The connection to the Wayland compositor was lost");
     }
 
     void DropClosed() {
@@ -220,7 +226,7 @@ private:
     // recently announced.
     std::pair<Toplevel*, TitleMatch> Best(const std::string& title) {
         if (title.empty())
-            Fail("No window title given");
+            FailInvalidCall("No window title given");
         std::vector<Toplevel*> candidates;
         for (const auto& toplevel : toplevels_)
             if (toplevel->complete && !toplevel->closed)
@@ -242,7 +248,7 @@ private:
     // Keys into Quibex's own window would press its buttons.
     static void FailIfOwn(const Toplevel& target) {
         if (target.appId == core::kDesktopId)
-            Fail(core::kOwnWindowReason);
+            FailInvalidCall(core::kOwnWindowReason);
     }
 
     Toplevel* ActiveToplevel() const {
@@ -287,7 +293,7 @@ private:
         if (!DispatchUntil([&] { return target.activated || target.closed; }, kActivationTimeout,
                            stop) ||
             target.closed)
-            Fail("The window \"" + title + "\" did not take the focus");
+            FailInvalidCall("The window \"" + title + "\" did not take the focus");
     }
 
     void EnsureKeyboard(std::stop_token stop) {
@@ -304,7 +310,7 @@ private:
     void SendKeymap(const std::string& text) {
         const int fd = memfd_create("quibex-keymap", MFD_CLOEXEC);
         if (fd < 0)
-            Fail(std::string("Cannot hand the keymap over: ") + std::strerror(errno));
+            FailInvalidCall(std::string("Cannot hand the keymap over: ") + std::strerror(errno));
         const std::size_t size = text.size() + 1;
         std::size_t written = 0;
         while (written < size) {
@@ -313,7 +319,8 @@ private:
                 continue;
             if (n <= 0) {
                 close(fd);
-                Fail(std::string("Cannot hand the keymap over: ") + std::strerror(errno));
+                FailInvalidCall(std::string("Cannot hand the keymap over: ") +
+                                std::strerror(errno));
             }
             written += std::size_t(n);
         }
@@ -396,11 +403,11 @@ private:
         // the focus moves, at most the stroke then on its way reaches another window.
         const auto failIfLost = [&](std::size_t sent) {
             if (stop.stop_requested())
-                Fail("Typing was stopped after " + std::to_string(sent) + " of " +
-                     std::to_string(strokes.size()) + " keys: the program was closing");
+                FailInvalidCall("Typing was stopped after " + std::to_string(sent) + " of " +
+                                std::to_string(strokes.size()) + " keys: the program was closing");
             Sync(stop);
             if (!HoldsTheKeys(target, announcedBefore))
-                Fail(core::LostFocusReason(sent, strokes.size()));
+                FailInvalidCall(core::LostFocusReason(sent, strokes.size()));
         };
         for (const PlannedKeymap& keymap : keymaps) {
             SendKeymap(keymap.text);
@@ -499,6 +506,7 @@ private:
     static constexpr zwlr_foreign_toplevel_handle_v1_listener kToplevelListener{
         OnTitle, OnAppId, OnOutput, OnOutput, OnState, OnDone, OnClosed, OnParent};
 
+    [[no_unique_address]] ThreadCheck thread_;
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_seat* seat_ = nullptr;
@@ -519,7 +527,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WaylandKeyPath> MakeWlrootsKeyPath() {
+std::unique_ptr<KeyPath> MakeWlrootsKeyPath() {
     // Without it the library would try "wayland-0", which an X11 session may have lying about.
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (display == nullptr || *display == '\0')

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaylandKeyPath.h"
+#include "KeyPath.h"
 
 #include <memory>
 
@@ -11,6 +11,6 @@ namespace platform {
 // of ours. Null when there is no Wayland display ($WAYLAND_DISPLAY) or its compositor lacks
 // either protocol. The path keeps its connection (and so the order in which windows were
 // activated) between jobs, and makes a new one when the compositor dropped it.
-std::unique_ptr<WaylandKeyPath> MakeWlrootsKeyPath();
+std::unique_ptr<KeyPath> MakeWlrootsKeyPath();
 
 } // namespace platform

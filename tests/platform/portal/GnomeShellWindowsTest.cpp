@@ -3,8 +3,8 @@
 // cannot be asked, and what it answers. (Word of the focus is tried in the real GNOME Shell.)
 #include "GnomeShellWindows.h"
 #include "Error.h"
+#include "KeyPath.h"
 #include "PortalBus.h"
-#include "PortalKeyPath.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -132,7 +132,7 @@ void GnomeShellWindowsTest::saysWhyTheExtensionCannotBeAsked_data() {
     QTest::addColumn<QVariantMap>("info");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("reason");
-    const QString lead = QLatin1String(platform::portal::PortalKeyPath::kNoTitleReason);
+    const QString lead = QLatin1String(platform::kNoTitleReason);
     const auto state = [](double value, QString error = {}) {
         return QVariantMap{{QStringLiteral("state"), value}, {QStringLiteral("error"), error}};
     };
@@ -172,9 +172,11 @@ void GnomeShellWindowsTest::saysWhyTheExtensionCannotBeAsked() {
     Serve(shell, object);
     extensions_->info = info;
     windows_->refusal = refusal;
-    platform::portal::PortalBus bus;
-    GnomeShellWindows windows(bus, 5s);
-    const auto failure = OnWorker([&] { windows.Find("Editor", {}); });
+    const auto failure = OnWorker([&] {
+        platform::portal::PortalBus bus;
+        GnomeShellWindows windows(bus, 5s);
+        windows.Find("Editor", {});
+    });
     QVERIFY(failure);
     QCOMPARE(failure->number, core::kInvalidCall);
     QCOMPARE(QString::fromStdString(failure->description), reason);
@@ -182,10 +184,10 @@ void GnomeShellWindowsTest::saysWhyTheExtensionCannotBeAsked() {
 
 void GnomeShellWindowsTest::findsThroughTheExtension() {
     Serve(true, true);
-    platform::portal::PortalBus bus;
-    GnomeShellWindows windows(bus, 5s);
     GnomeShellWindows::Found found, none;
     QCOMPARE(OnWorker([&] {
+                 platform::portal::PortalBus bus;
+                 GnomeShellWindows windows(bus, 5s);
                  found = windows.Find("Editor", {});
                  none = windows.Find("Mail", {});
              }),
@@ -197,14 +199,18 @@ void GnomeShellWindowsTest::findsThroughTheExtension() {
 
 void GnomeShellWindowsTest::anActivationThatDidNotTake() {
     Serve(true, true);
-    platform::portal::PortalBus bus;
-    GnomeShellWindows windows(bus, 5s);
     windows_->focused = false;
     bool activated = true;
-    QCOMPARE(OnWorker([&] { activated = windows.Activate(QStringLiteral("7"), {}); }),
+    bool stillFocused = true;
+    QCOMPARE(OnWorker([&] {
+                 platform::portal::PortalBus bus;
+                 GnomeShellWindows windows(bus, 5s);
+                 activated = windows.Activate(QStringLiteral("7"), {});
+                 stillFocused = windows.StillFocused();
+             }),
              std::nullopt);
     QVERIFY(!activated);
-    QVERIFY(!windows.StillFocused());
+    QVERIFY(!stillFocused);
 }
 
 QTEST_GUILESS_MAIN(GnomeShellWindowsTest)

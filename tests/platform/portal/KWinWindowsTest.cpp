@@ -20,7 +20,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using platform::WaylandKeyPath;
+using platform::KeyPath;
 using platform::portal::KWinWindows;
 
 namespace {
@@ -230,10 +230,10 @@ void KWinWindowsTest::findsAndActivatesThroughKWin() {
     kwin_->calls.clear();
     kwin_->activated.clear();
 
-    platform::portal::PortalBus bus;
-    KWinWindows windows(bus, 30s);
     KWinWindows::Outcome outcome;
     QCOMPARE(OnWorker([&](std::stop_token stop) {
+                 platform::portal::PortalBus bus;
+                 KWinWindows windows(bus, 30s);
                  outcome = windows.Run(
                      title.toStdString(),
                      activate ? KWinWindows::Activate::Yes : KWinWindows::Activate::No, stop);
@@ -273,11 +273,11 @@ void KWinWindowsTest::aWindowActiveOnlyLater() {
     kwin_->captions = {QStringLiteral("Editor"), QStringLiteral("XWayland Editor")};
     kwin_->calls.clear();
 
-    platform::portal::PortalBus bus;
-    // Long enough for a report that comes, short for the one that never does.
-    KWinWindows windows(bus, later ? 30s : 300ms);
     KWinWindows::Outcome outcome;
     QCOMPARE(OnWorker([&](std::stop_token stop) {
+                 platform::portal::PortalBus bus;
+                 // Long enough for a report that comes, short for the one that never does.
+                 KWinWindows windows(bus, later ? 30s : 300ms);
                  outcome = windows.Run("XWayland Editor", KWinWindows::Activate::Yes, stop);
              }),
              std::nullopt);
@@ -290,8 +290,10 @@ void KWinWindowsTest::aScriptThatNeverReportsGivesUp() {
     QVERIFY(connection_->registerService(QStringLiteral("org.kde.KWin")));
     kwin_->reports = false;
     kwin_->calls.clear();
-    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 300ms, 5s});
-    const auto failure = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
+    const auto failure = OnWorker([&](std::stop_token stop) {
+        platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 300ms, 5s});
+        path.FindTitle("Editor", stop);
+    });
     QVERIFY(failure);
     QCOMPARE(failure->number, core::kInvalidCall);
     QCOMPARE(failure->description, std::string("KWin's window script did not answer"));
@@ -300,8 +302,10 @@ void KWinWindowsTest::aScriptThatNeverReportsGivesUp() {
 
 void KWinWindowsTest::noKWinOnTheBus() {
     connection_->unregisterService(QStringLiteral("org.kde.KWin"));
-    platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 5s, 5s});
-    const auto failure = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
+    const auto failure = OnWorker([&](std::stop_token stop) {
+        platform::portal::PortalKeyPath path(platform::PortalDesktop::Kde, {30s, 5s, 5s});
+        path.FindTitle("Editor", stop);
+    });
     QVERIFY(failure);
     QCOMPARE(failure->description, std::string("KWin's scripting interface is not available"));
 }

@@ -27,8 +27,11 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using platform::PortalDesktop;
@@ -38,24 +41,88 @@ namespace {
 
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 
-// What a job on the key worker's thread ended with: none, or the error it threw.
-std::optional<core::Error> OnWorker(const std::function<void(std::stop_token)>& job,
-                                    std::jthread* started = nullptr) {
-    std::optional<core::Error> failure;
-    auto body = [&](std::stop_token stop) {
-        try {
-            job(stop);
-        } catch (const core::Error& error) {
-            failure = error;
-        }
-    };
-    if (started) {
-        *started = std::jthread(body);
-        return std::nullopt;
+// A portal key path on a thread of its own without an event loop, as on the key worker's: made,
+// used and ended there, one job at a time.
+class PathOnWorker {
+public:
+    using Job = std::function<void(std::stop_token)>;
+
+    template <class... Arguments> explicit PathOnWorker(Arguments&&... arguments) {
+        Run([&](std::stop_token) { path_.emplace(std::forward<Arguments>(arguments)...); });
     }
-    std::jthread(body).join();
-    return failure;
-}
+    ~PathOnWorker() {
+        Run([&](std::stop_token) { path_.reset(); });
+    }
+    PathOnWorker(const PathOnWorker&) = delete;
+    PathOnWorker& operator=(const PathOnWorker&) = delete;
+
+    // Only inside a job.
+    PortalKeyPath* operator->() { return &*path_; }
+
+    // What the job ended with: none, or the error it threw.
+    std::optional<core::Error> Run(Job job) {
+        Start(std::move(job));
+        return Wait();
+    }
+    // Starts the job without waiting for it; Stop asks it to stop and waits for its end.
+    void Start(Job job) {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = std::stop_source();
+            job_ = std::move(job);
+            failure_.reset();
+            running_ = true;
+        }
+        changed_.notify_all();
+    }
+    std::optional<core::Error> Stop() {
+        stop_.request_stop();
+        return Wait();
+    }
+
+private:
+    std::optional<core::Error> Wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !running_; });
+        return failure_;
+    }
+
+    void Serve(std::stop_token quit) {
+        for (;;) {
+            Job job;
+            std::stop_token stop;
+            {
+                std::unique_lock lock(mutex_);
+                if (!changed_.wait(lock, quit, [&] { return job_ != nullptr; }))
+                    return;
+                job = std::exchange(job_, nullptr);
+                stop = stop_.get_token();
+            }
+            std::optional<core::Error> failure;
+            try {
+                job(stop);
+            } catch (const core::Error& error) {
+                failure = error;
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                failure_ = std::move(failure);
+                running_ = false;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    Job job_;
+    bool running_ = false;
+    std::optional<core::Error> failure_;
+    std::stop_source stop_;
+    std::optional<PortalKeyPath> path_;
+    // Last: it starts once the rest is there, and ends first.
+    std::jthread thread_{[this](std::stop_token quit) { Serve(quit); }};
+};
 
 PortalKeyPath::Bounds Bounds(std::chrono::milliseconds consent = 60s) {
     return {consent, 5s, 5s};
@@ -174,10 +241,10 @@ QJsonArray PortalKeyPathTest::Calls(const QString& name) {
 
 void PortalKeyPathTest::grantedTypesEveryStrokeInOneSession() {
     Configure(1, QStringLiteral("grant"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("+a~"), stop); }),
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("+a~"), stop); }),
              std::nullopt);
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("^%{F5}"), stop); }),
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("^%{F5}"), stop); }),
              std::nullopt);
 
     QCOMPARE(Calls(QStringLiteral("CreateSession")).size(), 1);
@@ -203,10 +270,10 @@ void PortalKeyPathTest::grantedTypesEveryStrokeInOneSession() {
 
 void PortalKeyPathTest::refusalHoldsUntilTheBatchEnds() {
     Configure(1, QStringLiteral("refuse"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
     for (int task = 0; task < 2; ++task) {
         const auto failure =
-            OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+            path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); });
         QVERIFY(failure);
         QCOMPARE(failure->number, core::kInvalidCall);
         QCOMPARE(failure->description, std::string("the desktop refused to let Quibex type"));
@@ -215,8 +282,8 @@ void PortalKeyPathTest::refusalHoldsUntilTheBatchEnds() {
     QVERIFY(Calls(QStringLiteral("NotifyKeyboardKeysym")).isEmpty());
 
     Configure(1, QStringLiteral("grant"));
-    OnWorker([&](std::stop_token) { path.BatchEnded(); });
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+    path.Run([&](std::stop_token) { path->BatchEnded(); });
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); }),
              std::nullopt);
     QCOMPARE(Calls(QStringLiteral("Start")).size(), 2);
     QCOMPARE(Calls(QStringLiteral("NotifyKeyboardKeysym")).size(), 2);
@@ -224,10 +291,10 @@ void PortalKeyPathTest::refusalHoldsUntilTheBatchEnds() {
 
 void PortalKeyPathTest::unansweredQuestionGivesUpAfterTheBound() {
     Configure(1, QStringLiteral("silent"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds(300ms));
+    PathOnWorker path(PortalDesktop::Gnome, Bounds(300ms));
     for (int task = 0; task < 2; ++task) {
         const auto failure =
-            OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+            path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); });
         QVERIFY(failure);
         QCOMPARE(failure->description,
                  std::string("the desktop's question whether Quibex may type had no answer "
@@ -241,18 +308,10 @@ void PortalKeyPathTest::unansweredQuestionGivesUpAfterTheBound() {
 
 void PortalKeyPathTest::stopEndsTheWaitForTheQuestion() {
     Configure(1, QStringLiteral("silent"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds(600s));
-    std::optional<core::Error> failure;
-    std::jthread worker([&](std::stop_token stop) {
-        try {
-            path.Type({}, Strokes("a"), stop);
-        } catch (const core::Error& error) {
-            failure = error;
-        }
-    });
+    PathOnWorker path(PortalDesktop::Gnome, Bounds(600s));
+    path.Start([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); });
     QTRY_COMPARE_WITH_TIMEOUT(Calls(QStringLiteral("Start")).size(), 1, 30000);
-    worker.request_stop();
-    worker.join();
+    const auto failure = path.Stop();
     QVERIFY(failure);
     QCOMPARE(failure->number, core::kInvalidCall);
     QCOMPARE(Calls(QStringLiteral("Request.Close")).size(), 1);
@@ -274,8 +333,9 @@ void PortalKeyPathTest::noPortalOnTheBus() {
         QTRY_VERIFY_WITH_TIMEOUT(
             !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortal), 30000);
     }
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
+    const auto failure =
+        path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); });
     QVERIFY(failure);
     QCOMPARE(failure->number, core::kInvalidCall);
     QCOMPARE(failure->description, std::string("the desktop offers no remote desktop portal"));
@@ -283,11 +343,11 @@ void PortalKeyPathTest::noPortalOnTheBus() {
 
 void PortalKeyPathTest::sessionClosedByTheDesktopIsOpenedAgain() {
     Configure(1, QStringLiteral("grant"));
-    PortalKeyPath path(PortalDesktop::Kde, Bounds());
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+    PathOnWorker path(PortalDesktop::Kde, Bounds());
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); }),
              std::nullopt);
     QCOMPARE(Control(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("b"), stop); }),
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("b"), stop); }),
              std::nullopt);
 
     QCOMPARE(Calls(QStringLiteral("CreateSession")).size(), 2);
@@ -314,19 +374,19 @@ void PortalKeyPathTest::newSessionOnASeatWithoutKeyboardIsPrimed() {
     QFETCH(int, awaited);
     Configure(1, QStringLiteral("grant"));
     int waits = 0;
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds(), {},
-                       [&](std::stop_token) -> std::unique_ptr<platform::SeatKeyboard> {
-                           if (seat == Seat::CannotTell)
-                               return nullptr;
-                           return std::make_unique<FakeSeatKeyboard>(seat, waits);
-                       });
+    PathOnWorker path(PortalDesktop::Gnome, Bounds(), PortalKeyPath::KeymapSource(),
+                      [&](std::stop_token) -> std::unique_ptr<platform::SeatKeyboard> {
+                          if (seat == Seat::CannotTell)
+                              return nullptr;
+                          return std::make_unique<FakeSeatKeyboard>(seat, waits);
+                      });
     // Two sequences in one session, then one in the session that follows the desktop's close.
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); }),
              std::nullopt);
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("b"), stop); }),
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("b"), stop); }),
              std::nullopt);
     QCOMPARE(Control(QStringLiteral("CloseSessions")).type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("c"), stop); }),
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("c"), stop); }),
              std::nullopt);
 
     const QList<QPair<int, int>> prime = {{0xffe3, 1}, {0xffe1, 1}, {0xffe1, 0}, {0xffe3, 0}};
@@ -347,8 +407,8 @@ void PortalKeyPathTest::restoreTokenIsKeptPrivateAndUsedAtTheNextStart() {
     Configure(2, QStringLiteral("grant"));
     const QString file = platform::SettingsStore().fileName();
     {
-        PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-        QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+        PathOnWorker path(PortalDesktop::Gnome, Bounds());
+        QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); }),
                  std::nullopt);
     }
     const QJsonArray firstSelect = Calls(QStringLiteral("SelectDevices"));
@@ -369,8 +429,8 @@ void PortalKeyPathTest::restoreTokenIsKeptPrivateAndUsedAtTheNextStart() {
 
     // The next run of the program: the desktop restores the permission without a question.
     Configure(2, QStringLiteral("silent"));
-    PortalKeyPath next(PortalDesktop::Gnome, Bounds(300ms));
-    QCOMPARE(OnWorker([&](std::stop_token stop) { next.Type({}, Strokes("b"), stop); }),
+    PathOnWorker next(PortalDesktop::Gnome, Bounds(300ms));
+    QCOMPARE(next.Run([&](std::stop_token stop) { next->Type({}, Strokes("b"), stop); }),
              std::nullopt);
     const QJsonArray select = Calls(QStringLiteral("SelectDevices"));
     QCOMPARE(select.size(), 2);
@@ -382,8 +442,8 @@ void PortalKeyPathTest::restoreTokenIsKeptPrivateAndUsedAtTheNextStart() {
 void PortalKeyPathTest::versionOneAsksWithoutToken() {
     platform::portal::RestoreTokenStore().Save("token-kept");
     Configure(1, QStringLiteral("grant"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-    QCOMPARE(OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); }),
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
+    QCOMPARE(path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); }),
              std::nullopt);
     const QJsonObject options = Calls(QStringLiteral("SelectDevices"))[0][2].toObject();
     QVERIFY(!options.contains(QStringLiteral("restore_token")));
@@ -393,8 +453,9 @@ void PortalKeyPathTest::versionOneAsksWithoutToken() {
 void PortalKeyPathTest::failedRestoreRemovesTheToken() {
     platform::portal::RestoreTokenStore().Save("token-the-desktop-forgot");
     Configure(2, QStringLiteral("refuse"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, Strokes("a"), stop); });
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
+    const auto failure =
+        path.Run([&](std::stop_token stop) { path->Type({}, Strokes("a"), stop); });
     QVERIFY(failure);
     QCOMPARE(
         Calls(QStringLiteral("SelectDevices"))[0][2][QStringLiteral("restore_token")].toString(),
@@ -406,13 +467,13 @@ void PortalKeyPathTest::failedRestoreRemovesTheToken() {
 
 void PortalKeyPathTest::windowByTitleOnGnome() {
     Configure(1, QStringLiteral("grant"));
-    PortalKeyPath path(PortalDesktop::Gnome, Bounds());
-    const std::string reason = PortalKeyPath::kNoTitleReason;
-    const auto found = OnWorker([&](std::stop_token stop) { path.FindTitle("Editor", stop); });
+    PathOnWorker path(PortalDesktop::Gnome, Bounds());
+    const std::string reason = platform::kNoTitleReason;
+    const auto found = path.Run([&](std::stop_token stop) { path->FindTitle("Editor", stop); });
     QVERIFY(found);
     QCOMPARE(found->description, reason);
     const auto typed =
-        OnWorker([&](std::stop_token stop) { path.Type("Editor", Strokes("a"), stop); });
+        path.Run([&](std::stop_token stop) { path->Type("Editor", Strokes("a"), stop); });
     QVERIFY(typed);
     QCOMPARE(typed->description, reason);
     // Nothing was asked of the desktop.
@@ -450,7 +511,7 @@ void PortalKeyPathTest::desktopActionsTypeThroughThePortalOnGnome() {
     QCOMPARE(outcomes[0], std::nullopt);
     QVERIFY(outcomes[1]);
     QCOMPARE(outcomes[1]->number, core::kInvalidCall);
-    QCOMPARE(outcomes[1]->description, std::string(PortalKeyPath::kNoTitleReason));
+    QCOMPARE(outcomes[1]->description, std::string(platform::kNoTitleReason));
     QList<int> typed;
     for (const auto call : Calls(QStringLiteral("NotifyKeyboardKeysym")))
         typed.append(call[2].toInt());
@@ -510,11 +571,11 @@ void PortalKeyPathTest::keysTheLayoutCannotTypeAreRefusedBeforeAnyIsTyped() {
         const QDBusMessage reply = Control(QStringLiteral("ServeKdeLayout"), {uint(kwinSays)});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
-    PortalKeyPath path(
+    PathOnWorker path(
         desktop, Bounds(),
         KeymapOf(layouts, told < 0 ? std::nullopt : std::optional<xkb_layout_index_t>(told)));
     const auto strokes = Strokes(keys.toUtf8().constData());
-    const auto failure = OnWorker([&](std::stop_token stop) { path.Type({}, strokes, stop); });
+    const auto failure = path.Run([&](std::stop_token stop) { path->Type({}, strokes, stop); });
     if (missing.isEmpty()) {
         QCOMPARE(failure, std::nullopt);
         QCOMPARE(Calls(QStringLiteral("NotifyKeyboardKeysym")).size(), 2 * keys.size());
