@@ -14,7 +14,8 @@
 # The editor's tabs and its Record keys button are clicked at their design places.
 # Nothing of yours is read or written: home, settings and runtime folder are temporary.
 # Usage: scripts/screenshots.sh [build-folder [picture-folder]]
-#   build-folder: build/ by default, which is built first; picture-folder: docs/ by default
+#   build-folder: build/ by default, which is then built first (a folder named is taken as it
+#   is: the test suite must not rebuild what it tests); picture-folder: docs/ by default
 #   (the test ReadmePictures writes into a temporary one).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,7 @@ build=$(realpath -m "${1:-$root/build}")
 out=$(realpath -m "${2:-$root/docs}")
 cd "$root"
 if [ -z "${INSIDE_XVFB:-}" ]; then
-  [ "$build" = "$root/build" ] && scripts/build.sh >/dev/null
+  [ -z "${1:-}" ] && scripts/build.sh >/dev/null
   INSIDE_XVFB=1 exec tests/support/with-xvfb.sh --wm "$0" "$build" "$out"
 fi
 . tests/support/wait-until.sh
