@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DesignUnits.h"
+#include "ScreenReader.h"
 #include "TaskListView.h"
 #include "TaskToolTip.h"
 #include "TypeIcons.h"
@@ -85,7 +86,7 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
          {static_cast<QWidget*>(taskView), static_cast<QWidget*>(taskView->iconView()),
           static_cast<QWidget*>(taskView->detailView())})
         view->setAccessibleName(taskLabel->text());
-    viewTypeBox->setAccessibleName(QStringLiteral("View type"));
+    CaptionForReaders(*viewTypeBox, QStringLiteral("View type"));
     askBeforeRunBox->setChecked(true);
     aboutButton->setDefault(true);
     for (QPushButton* button :
