@@ -13,7 +13,7 @@ packages=(
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
-    qt6-declarative-dev python3-dbus python3-gi
+    qt6-declarative-dev python3-dbus python3-gi python3-pyatspi at-spi2-core
     xvfb openbox icewm x11-utils xdotool imagemagick fonts-dejavu-core
     xterm zenity weston xwayland qt6-wayland faketime sway foot dbus
     desktop-file-utils appstream file time procps python3 lintian dpkg-dev

@@ -2,6 +2,7 @@
 #include "DesktopProgram.h"
 #include "FileLocations.h"
 #include "QtArguments.h"
+#include "ScreenReader.h"
 #include "SingleInstanceLock.h"
 #include "TerminationSignals.h"
 #include "TypeIcons.h"
@@ -50,6 +51,7 @@ int main(int, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quibex"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(core::kDesktopId));
     QApplication::setWindowIcon(ui::ProgramIcon());
+    ui::ExposeWindowsAsFrames();
 
     app::DesktopProgram program(files, lock);
     if (!program.Start())

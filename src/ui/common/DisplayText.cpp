@@ -1,5 +1,7 @@
 #include "DisplayText.h"
 
+#include "KeyboardDetail.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -18,6 +20,12 @@ QString Cut(QString text) {
     return text;
 }
 
+QString WithSeparatorAs(std::string_view utf8, const QString& separator) {
+    QString shown = DisplayText(utf8);
+    shown.replace(QChar(core::kKeyboardSeparator), separator);
+    return shown;
+}
+
 } // namespace
 
 QString DisplayText(std::string_view utf8) {
@@ -28,6 +36,14 @@ QString DisplayText(std::string_view utf8) {
 
 QString DisplayText(const QString& text) {
     return text.size() > kDisplayLength ? Cut(text.left(kDisplayLength + 1)) : text;
+}
+
+QString ShownDetail(std::string_view utf8) {
+    return WithSeparatorAs(utf8, QStringLiteral(" \u25B8 "));
+}
+
+QString SpokenDetail(std::string_view utf8) {
+    return WithSeparatorAs(utf8, QStringLiteral(", keys "));
 }
 
 } // namespace ui

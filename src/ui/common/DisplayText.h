@@ -16,4 +16,10 @@ inline constexpr qsizetype kDisplayLength = 1000;
 QString DisplayText(std::string_view utf8);
 QString DisplayText(const QString& text);
 
+// A task's detail as its cell shows it: a Keyboard detail's separator, a control character, as
+// a gap with a mark ("Active Window \u25B8 ^s").
+QString ShownDetail(std::string_view utf8);
+// The same as a reader says it, in words rather than a symbol's name ("Active Window, keys ^s").
+QString SpokenDetail(std::string_view utf8);
+
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DesignUnits.h"
 #include "ProgramFileDialog.h"
+#include "ScreenReader.h"
 #include "StripTabWidget.h"
 
 #include <QAbstractButton>
@@ -303,13 +304,13 @@ void TaskEditorDialog::CreateTaskSchedulePage() {
     runAtLabel_->setBuddy(hourEdit_);
     hourEdit_->setAccessibleName(QStringLiteral("Run at hour"));
     minuteEdit_->setAccessibleName(QStringLiteral("Run at minute"));
-    amPmBox_->setAccessibleName(QStringLiteral("Run at AM or PM"));
-    weeklyDay_->setAccessibleName(QStringLiteral("Weekly on"));
-    monthlyDayLabel_->setBuddy(monthlyDay_);
-    monthlyDay_->setAccessibleName(QStringLiteral("Monthly on day"));
-    yearlyDayLabel_->setBuddy(yearlyMonth_);
-    yearlyDay_->setAccessibleName(QStringLiteral("Yearly on day"));
-    yearlyMonth_->setAccessibleName(QStringLiteral("Yearly on day of month"));
+    // The lists' captions are option buttons and words around them ("Monthly on [1st] day"),
+    // which alone say nothing of what a list chooses.
+    CaptionForReaders(*amPmBox_, QStringLiteral("Run at, AM or PM"));
+    CaptionForReaders(*weeklyDay_, QStringLiteral("Weekly on"));
+    CaptionForReaders(*monthlyDay_, QStringLiteral("Monthly on day"));
+    CaptionForReaders(*yearlyDay_, QStringLiteral("Yearly on day"));
+    CaptionForReaders(*yearlyMonth_, QStringLiteral("Yearly on day of month"));
 }
 
 void TaskEditorDialog::FillValueLists() {

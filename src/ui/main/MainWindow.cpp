@@ -2,6 +2,7 @@
 
 #include "BenchCpuLog.h"
 #include "DesignUnits.h"
+#include "ScreenReader.h"
 #include "TaskListView.h"
 #include "TaskToolTip.h"
 #include "TypeIcons.h"
@@ -92,7 +93,7 @@ MainWindow::MainWindow(core::TaskList& list, const core::Clock& clock, core::Not
          {static_cast<QWidget*>(taskView), static_cast<QWidget*>(taskView->iconView()),
           static_cast<QWidget*>(taskView->detailView())})
         view->setAccessibleName(taskLabel->text());
-    viewTypeBox->setAccessibleName(QStringLiteral("View type"));
+    CaptionForReaders(*viewTypeBox, QStringLiteral("View type"));
     askBeforeRunBox->setChecked(true);
     aboutButton->setDefault(true);
     for (QPushButton* button :

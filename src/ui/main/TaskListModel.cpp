@@ -58,12 +58,10 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         return toolTip_(row);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const std::string_view text = core::FieldAt(list_.at(row), index.column());
-        QString shown = DisplayText(text);
-        // The separator of a Keyboard detail is a control character; show it as a gap.
-        if (index.column() == Detail)
-            shown.replace(QChar(core::kKeyboardSeparator), QStringLiteral(" \u25B8 "));
-        return shown;
+        return index.column() == Detail ? ShownDetail(text) : DisplayText(text);
     }
+    if (role == Qt::AccessibleTextRole && index.column() == Detail)
+        return SpokenDetail(core::FieldAt(list_.at(row), index.column()));
     if (role == Qt::DecorationRole && index.column() == Name) {
         const int icon = list_.iconAt(row);
         if (icon >= 0 && icon < int(icons_.size()) && !icons_[icon].isNull())

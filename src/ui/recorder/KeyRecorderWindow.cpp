@@ -96,6 +96,19 @@ KeyRecorderWindow::KeyRecorderWindow(core::Help& help, QWidget* owner)
     const int legendWidth = Pixels(7095);
     const int legendHeight = std::max(Pixels(255), legend_->heightForWidth(legendWidth));
     legend_->setGeometry(Pixels(120), Pixels(2040), legendWidth, legendHeight);
+    // The legend explains what the box shows: a reader reads it with the box.
+    legend_->setBuddy(keysEdit_);
+
+    // Every key is recorded, so a reader cannot reach the buttons by key: the recorder says
+    // which key stops and where the help is.
+    setAccessibleDescription(
+        QStringLiteral("Every key pressed is recorded, Tab, Enter and Escape too. Pause/Break "
+                       "ends the recording and keeps its keys. The Help button takes no key; "
+                       "F1 in the task editor opens the same help, whose page Recording keys "
+                       "tells how to record."));
+    helpButton_->setAccessibleDescription(
+        QStringLiteral("Opens the help page on recording keys. No key reaches it, since every "
+                       "key is recorded; F1 in the task editor opens the help too."));
 
     // The design size, taller where the system's font wraps the legend onto more lines.
     setFixedSize(Pixels(7335),
