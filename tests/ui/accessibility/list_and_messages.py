@@ -32,12 +32,15 @@ VIEWS = (
     (3, "View Details", "tree", "table cell", "Down", "Up"),
 )
 
-# Due at the first tick (never run, past their time at any moment of the day), asked nothing.
+# Due at the first tick (never run, past their time at any moment of the day), asked nothing;
+# then Run Now pressed through the reader's actions, with the center in front and the entry
+# still the main window's selected one.
+TEA = ("Tea", "Every 15 Minutes", "", "12:00AM", "Message", "Time for tea", "", "New")
+CAKE = ("Cake", "Every 15 Minutes", "", "12:00AM", "Message", "Time for cake", "", "New")
 DUE_MESSAGES = (
-    ("one line", (("Tea", "Every 15 Minutes", "", "12:00AM", "Message", "Time for tea", "", "New"),)),
-    ("two lines in one tick", (
-        ("Tea", "Every 15 Minutes", "", "12:00AM", "Message", "Time for tea", "", "New"),
-        ("Cake", "Every 15 Minutes", "", "12:00AM", "Message", "Time for cake", "", "New"))),
+    ("one line", (TEA,), 0),
+    ("two lines in one tick", (TEA, CAKE), 0),
+    ("a line while the center is in front", (TEA,), 1),
 )
 
 
@@ -121,44 +124,60 @@ def check_view(binary, view_type, caption, view_role, item_role, forward, back):
         check_moves(caption, events, item_role, forward, back)
 
 
-def check_due_message(binary, case, entries):
+def check_due_message(binary, case, entries, run_now_presses):
     events = reader.Events()
     with reader.Program(binary, reader.task_file(*entries)):
         app = reader.application()
         if app is None:
             reader.fail(f"{case}: the program never showed up on the accessibility bus")
             return
+        count = len(entries)
+        for press in range(run_now_presses + 1):
+            if press > 0:
+                events.clear()
+                buttons = reader.find(app, role="push button", name="Run Now")
+                if not buttons:
+                    reader.fail(f"{case}: no Run Now button")
+                    return
+                buttons[0].queryAction().doAction(0)
+                count += 1
+            if not heard_newest_line(case, app, events, count):
+                return
 
-        def newest_line():
-            lists = reader.find(app, role="list", name="Messages")
-            lines = children(lists[0], "list item") if lists else []
-            return len(lines) == len(entries) and reader.safe(lambda: lines[-1].name, None)
 
-        line = reader.wait_until(30, newest_line)
-        if not line:
-            reader.fail(f"{case}: the message center never held {len(entries)} line(s)")
-            return
+def heard_newest_line(case, app, events, count):
+    def newest_line():
+        lists = reader.find(app, role="list", name="Messages")
+        lines = children(lists[0], "list item") if lists else []
+        return len(lines) == count and reader.safe(lambda: lines[-1].name, None)
 
-        def heard():
-            return any(e.kind in (FOCUSED, SELECTED) and e.detail1 == 1 and e.name == line
-                       or e.kind == "object:announcement" and line in (e.data_text or "")
-                       for e in events.seen)
+    line = reader.wait_until(30, newest_line)
+    if not line:
+        reader.fail(f"{case}: the message center never held {count} line(s)")
+        return False
 
-        if not reader.wait_until(30, heard):
-            reader.fail(f"{case}: no event carries the line '{line}': {events.seen}")
-            return
-        # What the reader says last is the line, not the list around it.
-        focused = [e for e in events.after(1.0) if e.kind == FOCUSED and e.detail1 == 1]
-        if focused and focused[-1].name != line:
-            reader.fail(f"{case}: the focus ends on {focused[-1]}, not on the line '{line}'")
+    def heard():
+        return any(e.kind in (FOCUSED, SELECTED) and e.detail1 == 1 and e.name == line
+                   or e.kind == "object:announcement" and line in (e.data_text or "")
+                   for e in events.seen)
+
+    if not reader.wait_until(30, heard):
+        reader.fail(f"{case}: no event carries the line '{line}': {events.seen}")
+        return False
+    # What the reader says last is the line, not the list around it.
+    focused = [e for e in events.after(1.0) if e.kind == FOCUSED and e.detail1 == 1]
+    if focused and focused[-1].name != line:
+        reader.fail(f"{case}: the focus ends on {focused[-1]}, not on the line '{line}'")
+        return False
+    return True
 
 
 def main():
     binary = sys.argv[1]
     for row in VIEWS:
         check_view(binary, *row)
-    for case, entries in DUE_MESSAGES:
-        check_due_message(binary, case, entries)
+    for row in DUE_MESSAGES:
+        check_due_message(binary, *row)
     reader.finish("the list and the message center")
 
 
