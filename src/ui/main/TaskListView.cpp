@@ -1,5 +1,6 @@
 #include "TaskListView.h"
 
+#include "TaskIconView.h"
 #include "TaskListModel.h"
 
 #include <QHeaderView>
@@ -27,11 +28,35 @@ private:
     QSize cell_;
 };
 
+// The details style. While another style is shown it sends no focus or selection events: the
+// views share one selection, and a reader hears only the one on screen. Hidden, it has no rows
+// to repaint either.
+class TaskDetailView final : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (isVisible())
+            QTreeView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (isVisible())
+            QTreeView::selectionChanged(selected, deselected);
+        else
+            QAbstractItemView::selectionChanged(selected, deselected);
+    }
+};
+
 } // namespace
 
 TaskListView::TaskListView(core::TaskList& list, QWidget* parent)
     : QStackedWidget(parent), model_(*new TaskListModel(list, this)),
-      iconView_(new QListView(this)), detailView_(new QTreeView(this)),
+      iconView_(new TaskIconView(this)), detailView_(new TaskDetailView(this)),
       selection_(new QItemSelectionModel(&model_, this)) {
     TaskListModel& model = model_;
     iconView_->setModel(&model);

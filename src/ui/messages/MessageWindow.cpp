@@ -4,6 +4,7 @@
 #include "DisplayText.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -104,7 +105,24 @@ public:
         viewport()->update();
     }
 
+    // Tells a reader which line is current: the selection above is made without the view's
+    // own events, and the list taking the focus names only the list.
+    void AnnounceCurrent() {
+        const QModelIndex current = currentIndex();
+        if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
+            return;
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+
 protected:
+    // After the event that names the list, which comes once the focus has moved.
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        QMetaObject::invokeMethod(this, &MessageListView::AnnounceCurrent, Qt::QueuedConnection);
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         if (placing_)
             QListView::currentChanged(current, previous);
@@ -177,6 +195,8 @@ void MessageWindow::AddMessage(const QString& message) {
 void MessageWindow::ShowNewest() {
     showNewestPending_ = false;
     messageList_->scrollTo(lines_->index(lines_->rowCount() - 1));
+    // With the center already in front, nothing else says that a line came.
+    messageList_->AnnounceCurrent();
     // A modal window keeps the focus: the center cannot take it then, and the line stays.
     if (QApplication::activeModalWidget())
         return;

@@ -6,6 +6,7 @@
 #include "support/FakeNotifier.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -219,6 +220,38 @@ private slots:
         QCOMPARE(view.selectionModel()->currentIndex().row(), 2);
         QVERIFY(view.selectionModel()->isRowSelected(2, {}));
         QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    }
+
+    void theIconStylesOfferAReaderOneItemPerEntry() {
+        FakeNotifier notifier;
+        core::TaskList list(notifier);
+        ui::TaskListView view(list);
+        view.setViewType(core::ViewType::List);
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(view.iconView());
+        QVERIFY(shown);
+        const auto names = [shown] {
+            QStringList read;
+            for (int i = 0; i < shown->childCount(); ++i)
+                read << shown->child(i)->text(QAccessible::Name);
+            return read;
+        };
+        for (const char* name : {"a", "b", "c"})
+            list.InsertTask(Entry(name));
+        QCOMPARE(names(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(shown->child(1)->text(QAccessible::Description),
+                 QStringLiteral("Schedule: Daily, Run Time: 9:05AM, Type: Program, "
+                                "Task Detail: detail, Run Status: New"));
+        QCOMPARE(shown->child(1)->parent(), shown);
+        QCOMPARE(shown->indexOfChild(shown->child(1)), 1);
+
+        // A reader keeps what it read of an item: the item of a row that moved is gone, not
+        // standing for another entry.
+        const QAccessible::Id first = QAccessible::uniqueId(shown->child(0));
+        list.Remove(0);
+        QCOMPARE(QAccessible::accessibleInterface(first), nullptr);
+        QCOMPARE(names(), (QStringList{"b", "c"}));
+        list.InsertTask(Entry("d"));
+        QCOMPARE(names(), (QStringList{"b", "c", "d"}));
     }
 
     void theListsCurrentEntryIsTheViewsAndBack() {
