@@ -11,6 +11,10 @@ typed() {
 
 presses() { grep -c '^press ' "$work/$1.keys"; }
 
+# Presses of keys other than Shift, Ctrl and Alt: a new GNOME session is primed with a tap of
+# Ctrl and Shift before its keymap can be read, and that tap may reach the focused window.
+key_presses() { grep '^press ' "$work/$1.keys" | grep -cv '^press 100002[013] '; }
+
 field() { awk -v name="$1" -v at="$2" '{ sub(/\r$/, "") } $0 == name { n = NR } n && NR == n + at { print; exit }' "$install/quibex.task"; }
 
 status_of() { field "$1" 7; }

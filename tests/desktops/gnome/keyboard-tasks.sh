@@ -304,7 +304,7 @@ off-layout)
   stop_quibex
   [ "$(status_of Type)" = Unsuccessful ] || fail "the task is '$(status_of Type)'"
   expect_reason Type "this desktop's keyboard layout has no key for \"ä\""
-  [ "$(presses target)" = 0 ] || fail "keys were typed: '$(typed target)'"
+  [ "$(key_presses target)" = 0 ] || fail "keys were typed: '$(typed target)'"
   ;;
 own-window)
   # Due while the program's own window has the focus: Alt+X would press its Exit.
