@@ -11,6 +11,9 @@ namespace platform::portal {
 
 namespace {
 
+// How long the bus may take to answer the call that the inbox's end waits behind.
+constexpr std::chrono::seconds kFlushBound{5};
+
 QString NextConnectionName() {
     static std::atomic<int> count{0};
     return QStringLiteral("quibex-portal-%1").arg(++count);
@@ -95,15 +98,27 @@ PortalBus::PortalBus()
                                    QDBusConnection::ExportScriptableSlots);
 }
 
+// Qt's D-Bus thread makes and undoes our subscriptions later, on the inbox itself: the inbox
+// must not go before that thread is done with it, nor after the connection it hooks into.
 PortalBus::~PortalBus() {
     thread_.Check();
-    if (connection_.isConnected())
+    if (connection_.isConnected()) {
         connection_.unregisterObject(QLatin1String(kReportPath));
+        // A call's answer comes only after the D-Bus thread has handled all we asked before.
+        connection_.call(QDBusMessage::createMethodCall(
+                             QStringLiteral("org.freedesktop.DBus"),
+                             QStringLiteral("/org/freedesktop/DBus"),
+                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+                         QDBus::Block, int(std::chrono::milliseconds(kFlushBound).count()));
+    }
+    inboxThread_.quit();
+    inboxThread_.wait();
+    // Its thread has ended: nothing is delivered to it any more, and its going takes its
+    // remaining subscriptions off the D-Bus thread while the connection is still open.
+    inbox_.reset();
     const QString name = connection_.name();
     connection_ = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(name);
-    inboxThread_.quit();
-    inboxThread_.wait();
 }
 
 bool PortalBus::Subscribe(const QString& service, const QString& path, const QString& interface,
