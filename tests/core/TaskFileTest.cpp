@@ -1,6 +1,7 @@
 #include "TaskFileStore.h"
 #include "support/FakeNotifier.h"
 #include "support/ShownReports.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::MakeNullDevice;
+using testing_support::MakeSocket;
 using testing_support::FakeNotifier;
 using testing_support::LoadShown;
 using testing_support::SaveShown;
@@ -633,17 +636,6 @@ void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-void MakeSocket(const fs::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
 class HostileFileTable : public TaskFileTest, public testing::WithParamInterface<HostileCase> {};
 
 // Never waited on, never read into memory, never replaced: the load reports it, and the close's
@@ -721,10 +713,6 @@ struct SwapCase {
 
 void PrintTo(const SwapCase& c, std::ostream* os) {
     *os << c.what;
-}
-
-void MakeNullDevice(const fs::path& path) {
-    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << std::strerror(errno);
 }
 
 class SwapTable : public TaskFileTest, public testing::WithParamInterface<SwapCase> {};

@@ -2,6 +2,7 @@
 #include "Preferences.h"
 #include "RestoreTokenStore.h"
 #include "SettingsStore.h"
+#include "support/SpecialFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ namespace {
 
 using platform::SettingsStore;
 namespace fs = std::filesystem;
+using testing_support::MakeNullDevice;
+using testing_support::MakeSocket;
 
 // The settings file of these tests, and a system-wide one that must never be read.
 QTemporaryDir* configHome = nullptr;
@@ -124,21 +127,6 @@ std::string StateOf(const fs::path& path) {
     if (S_ISLNK(st.st_mode))
         state += " -> " + fs::read_symlink(path).string();
     return state;
-}
-
-void MakeNullDevice(const fs::path& path) {
-    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << std::strerror(errno);
-}
-
-void MakeSocket(const fs::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 // What is put at the settings file's place, in the test's own folder.
