@@ -130,6 +130,14 @@ def application(name="Quibex", seconds=30):
     return wait_until(seconds, found)
 
 
+def started_application(case="", name="Quibex", seconds=30):
+    """The program on the registry, or None with a failure said (under the case's name)."""
+    app = application(name, seconds)
+    if app is None:
+        fail(f"{case + ': ' if case else ''}the program never showed up on the accessibility bus")
+    return app
+
+
 def descendants(root):
     stack = [root]
     while stack:

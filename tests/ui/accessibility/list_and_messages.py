@@ -110,9 +110,8 @@ def check_view(binary, view_type, caption, view_role, item_role, forward, back):
     events = reader.Events()
     settings = f"[Task]\nAskBeforeRun=N\nViewType={view_type}\n"
     with reader.Program(binary, reader.task_file(*ENTRIES), settings=settings):
-        app = reader.application()
+        app = reader.started_application(caption)
         if app is None:
-            reader.fail(f"{caption}: the program never showed up on the accessibility bus")
             return
         view = shown_view(app, view_role)
         if view is None:
@@ -127,9 +126,8 @@ def check_view(binary, view_type, caption, view_role, item_role, forward, back):
 def check_due_message(binary, case, entries, run_now_presses):
     events = reader.Events()
     with reader.Program(binary, reader.task_file(*entries)):
-        app = reader.application()
+        app = reader.started_application(case)
         if app is None:
-            reader.fail(f"{case}: the program never showed up on the accessibility bus")
             return
         count = len(entries)
         for press in range(run_now_presses + 1):

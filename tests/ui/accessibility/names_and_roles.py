@@ -125,9 +125,8 @@ def main_window_editor_recorder_and_about():
     tasks = reader.task_file(
         ["Typer", "Daily", "", "11:59 PM", "Keyboard", "Active Window\x01^s", "", "New"])
     with reader.Program(binary, tasks):
-        app = reader.application()
+        app = reader.started_application()
         if app is None:
-            reader.fail("the program never reached the accessibility bus")
             return
         main = wait_window(app, MAIN_TITLE)
         if main is None:
@@ -220,9 +219,8 @@ def message_center():
     tasks = reader.task_file(
         ["Note", "Daily", "", "12:00 AM", "Message", "Time for a break", "", "New"])
     with reader.Program(binary, tasks):
-        app = reader.application()
+        app = reader.started_application()
         if app is None:
-            reader.fail("the program never reached the accessibility bus")
             return
         center = wait_window(app, "Quibex Message Center", 60)
         if center is None:
