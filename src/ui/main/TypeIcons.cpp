@@ -42,45 +42,54 @@ QPixmap Render(const Drawing& draw, int pixels) {
     return pixmap;
 }
 
-// The icon of both pictures, drawn when it is first asked for: a start with an empty list
-// shows none of them before its first paint.
+// The icon of both pictures, each drawn when a size it serves is first asked for: a start with
+// an empty list shows none of them before its first paint, and a list of small icons never
+// needs the large picture. A size up to 16 pixels is served by the small picture, a larger one
+// by the large, as a QIcon holding both would choose.
 class DrawnIconEngine final : public QIconEngine {
 public:
     explicit DrawnIconEngine(Drawing draw)
-        : drawn_(std::make_shared<Drawn>(Drawn{std::move(draw), {}, false})) {}
+        : drawn_(std::make_shared<Drawn>(Drawn{std::move(draw), {}, false, false})) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        iconFor(rect.size() * scale).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
+        return iconFor(size).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
+        return iconFor(size * scale).pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
+        return iconFor(size).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
+        iconFor(QSize(kSmall, kSmall));
+        return iconFor(QSize(kLarge, kLarge)).availableSizes(mode, state);
     }
     bool isNull() override { return false; }
     QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
 
 private:
+    static constexpr int kSmall = 16;
+    static constexpr int kLarge = 32;
+
     struct Drawn {
         Drawing draw;
         QIcon icon;
-        bool done;
+        bool smallDrawn;
+        bool largeDrawn;
     };
 
-    const QIcon& icon() {
-        if (!drawn_->done) {
-            drawn_->icon.addPixmap(Render(drawn_->draw, 32));
-            drawn_->icon.addPixmap(Render(drawn_->draw, 16));
-            drawn_->done = true;
+    const QIcon& iconFor(const QSize& pixels) {
+        const bool small = pixels.width() <= kSmall && pixels.height() <= kSmall;
+        bool& drawn = small ? drawn_->smallDrawn : drawn_->largeDrawn;
+        if (!drawn) {
+            drawn_->icon.addPixmap(Render(drawn_->draw, small ? kSmall : kLarge));
+            drawn = true;
         }
         return drawn_->icon;
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -184,6 +185,35 @@ private slots:
         QVERIFY(program.availableSizes().contains(QSize(32, 32)));
         QVERIFY(program.availableSizes().contains(QSize(16, 16)));
         QVERIFY(!program.pixmap(32, 32).toImage().isNull());
+    }
+
+    // Each picture is drawn when first needed: what a size shows must not depend on which
+    // sizes were asked for before it.
+    void anIconShowsTheSamePicturesWhateverSizeWasAskedFirst() {
+        const auto smallFirst = ui::TypeIcons();
+        const auto largeFirst = ui::TypeIcons();
+        const auto bothAtOnce = ui::TypeIcons();
+        for (int i = 0; i < 4; ++i) {
+            smallFirst[i].pixmap(16, 16);
+            largeFirst[i].pixmap(32, 32);
+            bothAtOnce[i].availableSizes();
+            for (const int size : {8, 16, 17, 24, 32, 48}) {
+                const QImage wanted = bothAtOnce[i].pixmap(size, size).toImage();
+                QCOMPARE(smallFirst[i].pixmap(size, size).toImage(), wanted);
+                QCOMPARE(largeFirst[i].pixmap(size, size).toImage(), wanted);
+            }
+            QImage painted(24, 24, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            QPainter painter(&painted);
+            ui::TypeIcons()[i].paint(&painter, QRect(0, 0, 24, 24));
+            painter.end();
+            QImage expected(24, 24, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            QPainter expectedPainter(&expected);
+            bothAtOnce[i].paint(&expectedPainter, QRect(0, 0, 24, 24));
+            expectedPainter.end();
+            QCOMPARE(painted, expected);
+        }
     }
 
     void aChangeRepaintsItsRowAndKeepsTheIconOfAnUnknownType() {
