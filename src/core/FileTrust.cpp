@@ -73,4 +73,13 @@ std::optional<std::string> WhyNotOwnFile(const std::filesystem::path& path,
     return std::nullopt;
 }
 
+std::optional<std::string> WhyNotOwnFile(const std::filesystem::path& path) {
+    // The user and group databases are asked only when the group may write: the private group
+    // can only turn a refusal into trust, and every start judges its files.
+    auto why = WhyNotOwnFile(path, Account{::geteuid(), std::nullopt});
+    if (why)
+        why = WhyNotOwnFile(path, AccountOfThisProcess());
+    return why;
+}
+
 } // namespace core

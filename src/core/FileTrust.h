@@ -33,6 +33,8 @@ std::optional<std::string> WhyNotOwn(const struct stat& status, const Account& a
 // end of its chain, whose folder is judged too; the end of a dangling chain is the caller's to
 // pass.
 std::optional<std::string> WhyNotOwnFile(const std::filesystem::path& path,
-                                         const Account& account = AccountOfThisProcess());
+                                         const Account& account);
+// The same for this process's account.
+std::optional<std::string> WhyNotOwnFile(const std::filesystem::path& path);
 
 } // namespace core

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,6 +243,31 @@ TEST_F(ForeignFileTest, NothingIsSavedInAFolderOfAnotherUsersThatHoldsNoFileYet)
     list.AddTask({"new", "Hourly", "", "1:00AM", "Message", "m"});
     EXPECT_TRUE(SaveShown(file, list, notifier).failure);
     EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// The judgement for this process asks the user and group databases only when the group may
+// write; its answer is the full one's for every mode of file and folder, the primary group's
+// and another's.
+TEST_F(ForeignFileTest, TheProcesssJudgementIsTheFullOne) {
+    {
+        std::ofstream out(path_);
+        out << "Quibex (Version 1.0)\r\n0\r\n";
+    }
+    const core::Account account = core::AccountOfThisProcess();
+    std::vector<gid_t> groups{::getegid()};
+    if (::geteuid() == 0)
+        groups.push_back(4242);
+    for (const gid_t group : groups)
+        for (const mode_t folderMode : {0755, 0775, 0777, 01777})
+            for (const mode_t fileMode : {0644, 0664, 0666}) {
+                ASSERT_EQ(::chown(folder_.c_str(), ::geteuid(), group), 0);
+                ASSERT_EQ(::chown(path_.c_str(), ::geteuid(), group), 0);
+                ::chmod(folder_.c_str(), folderMode);
+                ::chmod(path_.c_str(), fileMode);
+                EXPECT_EQ(core::WhyNotOwnFile(path_), core::WhyNotOwnFile(path_, account))
+                    << "group " << group << " folder " << std::oct << folderMode << " file "
+                    << fileMode;
+            }
 }
 
 } // namespace
