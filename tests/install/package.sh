@@ -50,8 +50,10 @@ info=$(dpkg-deb -I "$deb")
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6; do
-  grep -q "$library" <<<"$depends" || fail "the scanned dependencies lack $library: $depends"
+# The X11 libraries, opened on first use, are named by hand; the others are scanned.
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libwayland-client0 \
+  libx11-6 libx11-xcb1 libxcb1 libxcb-xtest0 libxtst6 libxss1; do
+  grep -q "$library" <<<"$depends" || fail "the dependencies lack $library: $depends"
 done
 grep -q '^ Recommends: qt6-wayland' <<<"$info" || fail "the package does not recommend qt6-wayland"
 
