@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -26,6 +27,30 @@ public:
 
 private:
     QSize cell_;
+};
+
+// The details style's captions. Qt measures a caption in bold, for a section it would draw so
+// (a highlighted one); these never are, and measured as they are drawn they need no font of
+// their own at the start.
+class TaskHeaderView final : public QHeaderView {
+public:
+    explicit TaskHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        // What a tree view's own header starts with.
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int section) const override {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = section;
+        option.fontMetrics = fontMetrics();
+        option.text = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+        if (isSortIndicatorShown())
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
 };
 
 // The details style. While another style is shown it sends no focus or selection events: the
@@ -67,6 +92,7 @@ TaskListView::TaskListView(core::TaskList& list, QWidget* parent)
     iconView_->setResizeMode(QListView::Adjust);
     iconView_->setTextElideMode(Qt::ElideRight);
 
+    detailView_->setHeader(new TaskHeaderView(detailView_));
     detailView_->setModel(&model);
     detailView_->setSelectionModel(selection_);
     detailView_->setRootIsDecorated(false);

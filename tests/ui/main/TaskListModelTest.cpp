@@ -3,11 +3,13 @@
 #include "TaskListView.h"
 #include "TaskToolTip.h"
 #include "TypeIcons.h"
+#include "DesignUnits.h"
 #include "support/FakeNotifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
@@ -230,6 +232,29 @@ private slots:
         QCOMPARE(changed[0][1].toModelIndex(), model.index(0, TaskListModel::ColumnCount - 1));
         const QIcon shown = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
         QVERIFY(SamePicture(shown, icons[2], 32));
+    }
+
+    // The details header measures its captions as drawn, not in bold as Qt's own does: it
+    // must stand as high as Qt's own would, with its captions where Qt's own puts them.
+    void theDetailsHeaderStandsAsQtsOwnWould() {
+        for (const qreal points : {8.25, 9.75, 20.0}) {
+            FakeNotifier notifier;
+            core::TaskList list(notifier);
+            ui::TaskListView view(list);
+            QTreeView plain;
+            plain.setModel(&view.model());
+            QFont font = ui::DesignFont(points);
+            view.setFont(font);
+            plain.setFont(font);
+            QHeaderView* ours = view.detailView()->header();
+            QHeaderView* qts = plain.header();
+            QCOMPARE(ours->sizeHint().height(), qts->sizeHint().height());
+            QCOMPARE(ours->defaultAlignment(), qts->defaultAlignment());
+            QCOMPARE(ours->count(), qts->count());
+            for (int section = 0; section < ours->count(); ++section)
+                QCOMPARE(ours->model()->headerData(section, Qt::Horizontal).toString(),
+                         qts->model()->headerData(section, Qt::Horizontal).toString());
+        }
     }
 
     void aBulkInsertReachesTheViewsAsOneReset() {
