@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -30,8 +32,9 @@ private:
 };
 
 // The details style's captions. Qt measures a caption in bold, for a section it would draw so
-// (a highlighted one); these never are, and measured as they are drawn they need no font of
-// their own at the start.
+// (a highlighted one), and again each time the header's size is asked for anew; these are never
+// drawn bold and change only with the font or the style, so each is measured once, as drawn:
+// the start needs no font for them of their own.
 class TaskHeaderView final : public QHeaderView {
 public:
     explicit TaskHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -42,6 +45,16 @@ public:
 protected:
     QSize sectionSizeFromContents(int section) const override {
         ensurePolished();
+        // The parent may ask for the sizes in its own font change, before the header hears of
+        // its own: the sizes go with the font and the style they were measured in.
+        if (font() != measuredFont_ || style() != measuredStyle_) {
+            measured_.clear();
+            measuredFont_ = font();
+            measuredStyle_ = style();
+        }
+        const auto at = static_cast<std::size_t>(section);
+        if (at < measured_.size() && measured_[at].isValid())
+            return measured_[at];
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.section = section;
@@ -49,8 +62,25 @@ protected:
         option.text = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
         if (isSortIndicatorShown())
             option.sortIndicator = QStyleOptionHeader::SortDown;
-        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+        const QSize size =
+            style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+        if (at >= measured_.size())
+            measured_.resize(at + 1);
+        measured_[at] = size;
+        return size;
     }
+    void setModel(QAbstractItemModel* model) override {
+        measured_.clear();
+        QHeaderView::setModel(model);
+        if (model)
+            connect(model, &QAbstractItemModel::headerDataChanged, this,
+                    [this] { measured_.clear(); });
+    }
+
+private:
+    mutable std::vector<QSize> measured_;
+    mutable QFont measuredFont_;
+    mutable const QStyle* measuredStyle_ = nullptr;
 };
 
 // The details style. While another style is shown it sends no focus or selection events: the

@@ -13,9 +13,11 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+
 
 using testing_support::FakeNotifier;
 using ui::TaskListModel;
@@ -29,6 +31,17 @@ core::TaskEntry Entry(std::string name, std::string type = "Program") {
 bool SamePicture(const QIcon& a, const QIcon& b, int size) {
     return a.pixmap(size, size).toImage() == b.pixmap(size, size).toImage();
 }
+
+// A style whose header captions want more room than the default one's.
+class WideHeaderMargins final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_HeaderMargin)
+            return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace
 
@@ -254,6 +267,23 @@ private slots:
             for (int section = 0; section < ours->count(); ++section)
                 QCOMPARE(ours->model()->headerData(section, Qt::Horizontal).toString(),
                          qts->model()->headerData(section, Qt::Horizontal).toString());
+            // Measured once, the sizes still follow a later font and style.
+            QFont larger = font;
+            larger.setPointSizeF(points * 2);
+            view.setFont(larger);
+            plain.setFont(larger);
+            QCOMPARE(ours->sizeHint().height(), qts->sizeHint().height());
+            WideHeaderMargins wide;
+            const int before = qts->sizeHint().height();
+            ours->setStyle(&wide);
+            qts->setStyle(&wide);
+            // A reset of the list makes both headers ask again.
+            view.model().beginBulkInsert();
+            view.model().endBulkInsert();
+            QVERIFY(qts->sizeHint().height() > before);
+            QCOMPARE(ours->sizeHint().height(), qts->sizeHint().height());
+            ours->setStyle(nullptr);
+            qts->setStyle(nullptr);
         }
     }
 
