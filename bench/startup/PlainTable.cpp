@@ -21,6 +21,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QUIBEX_PROFILE_PART_ENDS(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define QUIBEX_PROFILE_PART_ENDS(name) static_cast<void>(0)
+#endif
+
 namespace {
 
 class LineModel : public QAbstractTableModel {
@@ -55,6 +62,7 @@ public:
                                  double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6);
                     std::fclose(out);
                 }
+                QUIBEX_PROFILE_PART_ENDS("paint");
             });
         }
         return false;

@@ -8,14 +8,22 @@
 # interleaved rounds, the order turned each round; medians, with the spread (lowest-highest).
 # Goals: the empty file at most 1.1x, the realistic list at most 0.6x.
 #
-# Usage: bench/startup/against-qt.sh [build dir] [x11|wayland|both]   (default: build, both)
+# With "instructions" as third argument it counts instead, under callgrind, the instructions to
+# the end of the first paint (both programs end a part of the profile when they write "paint"):
+# the count hardly moves with the machine's load, so it shows small steps; one warm-up (where
+# fontconfig may rebuild its cache) and QUIBEX_BENCH_RUNS (here 1) rounds. Under callgrind a
+# Wayland window is painted after the first tick, which a real start runs a second after the
+# load: there the realistic list's count includes the first judging of every entry.
+#
+# Usage: bench/startup/against-qt.sh [build dir] [x11|wayland|both] [cpu|instructions]
+#        (default: build, both, cpu)
 set -euo pipefail
 caption="Quibex Task Scheduler 1.0"
 
 # One world's runs: prints "PROGRAM LIST CPU_MS" lines. Runs inside the session of that world:
 # on Wayland as the session's user, with copies of the programs and the task files.
 run_world() {
-  local world=$1 quibex=$2 plain=$3 probe=$4 empty=$5 real=$6 runs=$7
+  local world=$1 quibex=$2 plain=$3 probe=$4 empty=$5 real=$6 runs=$7 measure=$8
   local w
   w=$(mktemp -d)
   # On Wayland the session's runtime folder holds the compositor's socket.
@@ -32,7 +40,21 @@ run_world() {
     [ "$program" = quibex ] && cp "$quibex" "$w/run/quibex"
     local cmd=("$w/run/quibex")
     [ "$program" = plain ] && cmd=("$plain" "$w/run/quibex.task" "$caption")
-    if [ "$world" = x11 ]; then
+    if [ "$measure" = instructions ]; then
+      : >"$w/log"
+      rm -f "$w/profile"*
+      QUIBEX_BENCH_CPU_LOG="$w/log" XDG_CONFIG_HOME="$w/run/config" valgrind --tool=callgrind \
+        --callgrind-out-file="$w/profile" "${cmd[@]}" >/dev/null 2>"$w/stderr" &
+      local pid=$! i
+      for i in $(seq 1200); do
+        grep -q '^paint ' "$w/log" && [ -s "$w/profile.1" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      cpu=$(sed -n 's/^summary: //p' "$w/profile.1" 2>/dev/null || true)
+    elif [ "$world" = x11 ]; then
       cpu=$(XDG_CONFIG_HOME="$w/run/config" "$probe" run --name "$caption" --hold 300 -- \
               "${cmd[@]}" 2>"$w/stderr" | tr ' ' '\n' | sed -n 's/^cpu_paint_ms=//p')
     else
@@ -76,7 +98,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 worlds=${2:-both}
-runs=${QUIBEX_BENCH_RUNS:-9}
+measure=${3:-cpu}
+case $measure in
+  cpu) runs=${QUIBEX_BENCH_RUNS:-9} ;;
+  instructions)
+    runs=${QUIBEX_BENCH_RUNS:-1}
+    command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; } ;;
+  *) echo "measure cpu or instructions, not $measure" >&2; exit 2 ;;
+esac
 for tool in src/app/quibex bench/plain_table bench/startup_probe; do
   [ -x "$build/$tool" ] || { echo "no $tool in $build (build the benchmarks)" >&2; exit 1; }
 done
@@ -92,18 +121,21 @@ printf 'Quibex (Version 1.0)\r\n0\r\n' >"$work/empty.task"
 # The figures of one world, from its lines.
 report() {
   local world=$1 results=$2
-  echo "CPU time, exec to first paint, on $world (medians of $runs interleaved runs, lowest-highest):"
+  local unit=ms scale=1 title="CPU time, exec to first paint"
+  [ "$measure" = instructions ] &&
+    unit=M scale=1e6 title="Instructions, exec to the end of the first paint"
+  echo "$title, on $world (medians of $runs interleaved runs, lowest-highest):"
   local list
   for list in empty real; do
     local q p
-    q=$(awk -v l="$list" '$1 == "quibex" && $2 == l { print $3 }' "$results" | sort -g)
-    p=$(awk -v l="$list" '$1 == "plain" && $2 == l { print $3 }' "$results" | sort -g)
+    q=$(awk -v l="$list" -v s="$scale" '$1 == "quibex" && $2 == l { print $3 / s }' "$results" | sort -g)
+    p=$(awk -v l="$list" -v s="$scale" '$1 == "plain" && $2 == l { print $3 / s }' "$results" | sort -g)
     local mq mp
     mq=$(echo "$q" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     mp=$(echo "$p" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     local goal=1.1 what="the empty file"
     [ "$list" = real ] && goal=0.6 what="32,767 realistic entries"
-    printf '  %-26s Quibex %7.1f ms (%s-%s)  plain Qt %7.1f ms (%s-%s)  %.2fx (goal: at most %sx)\n' \
+    printf "  %-26s Quibex %7.1f $unit (%s-%s)  plain Qt %7.1f $unit (%s-%s)  %.3fx (goal: at most %sx)\n" \
       "$what" "$mq" "$(echo "$q" | head -1)" "$(echo "$q" | tail -1)" \
       "$mp" "$(echo "$p" | head -1)" "$(echo "$p" | tail -1)" "$(awk "BEGIN { print $mq / $mp }")" "$goal"
   done
@@ -117,11 +149,11 @@ for world in x11 wayland; do
   if [ "$world" = x11 ]; then
     "$root/tests/support/with-xvfb.sh" bash "$0" --inside x11 "$build/src/app/quibex" \
       "$build/bench/plain_table" "$build/bench/startup_probe" "$work/empty.task" \
-      "$work/real.task" "$runs" >"$work/results-x11"
+      "$work/real.task" "$runs" "$measure" >"$work/results-x11"
   else
     "$root/tests/support/with-sway.sh" bash "$0" --inside wayland "$build/src/app/quibex" \
       "$build/bench/plain_table" "$build/bench/startup_probe" "$work/empty.task" \
-      "$work/real.task" "$runs" >"$work/results-wayland"
+      "$work/real.task" "$runs" "$measure" >"$work/results-wayland"
   fi
   report "$world" "$work/results-$world"
 done

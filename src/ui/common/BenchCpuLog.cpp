@@ -10,6 +10,14 @@
 #include <set>
 #include <string>
 
+// Under callgrind the first paint also ends a part of the profile (bench/startup/instructions.sh).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QUIBEX_PROFILE_PART_ENDS(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define QUIBEX_PROFILE_PART_ENDS(name) static_cast<void>(0)
+#endif
+
 namespace ui {
 
 namespace {
@@ -54,6 +62,7 @@ public:
             // Once the paint in progress has ended.
             QTimer::singleShot(0, this, [this] {
                 Append("paint", CpuNow_ms());
+                QUIBEX_PROFILE_PART_ENDS("paint");
                 deleteLater();
             });
         }
