@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-// Under callgrind the first paint also ends a part of the profile (bench/startup/instructions.sh).
+// Under callgrind the first paint also ends a part of the profile (bench/startup/against-qt.sh).
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define QUIBEX_PROFILE_PART_ENDS(name) CALLGRIND_DUMP_STATS_AT(name)
