@@ -51,8 +51,8 @@ if [ "${1:-}" = "--inside" ]; then
   }
   trap end_all EXIT
   # The shell logs the moment its start-up has completed. Now and then, under load, gnome-shell
-  # 43 hangs in it for good (after asking for its PolKit permission): such a shell is ended and
-  # another one started, twice at most.
+  # 43 hangs in it for good (after asking for its PolKit permission) or ends in it: such a shell
+  # is ended or let go, and another one started, twice at most.
   name_owned() {
     gdbus call --session --timeout 5 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
       -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
@@ -64,15 +64,22 @@ if [ "${1:-}" = "--inside" ]; then
     shell=$!
     pids=("$shell")
     wait_until 45 started_or_end
-    if grep -q 'GNOME Shell started at' "$logs/shell.log" || ended "$shell" || [ "$attempt" = 3 ]; then
+    if grep -q 'GNOME Shell started at' "$logs/shell.log" || [ "$attempt" = 3 ]; then
       break
     fi
-    echo "with-gnome: gnome-shell hung in its start-up; starting another" >>"$logs/shell.log"
-    # Where it hangs, for whoever looks into it.
-    command -v gdb >/dev/null &&
-      timeout 30 gdb -batch -p "$shell" -ex 'thread apply all bt 12' >>"$logs/shell.log" 2>&1 </dev/null
-    kill -KILL "$shell"
-    wait "$shell" 2>/dev/null
+    if ended "$shell"; then
+      status=0
+      wait "$shell" 2>/dev/null || status=$?
+      echo "with-gnome: gnome-shell ended in its start-up (status $status); starting another" \
+        >>"$logs/shell.log"
+    else
+      echo "with-gnome: gnome-shell hung in its start-up; starting another" >>"$logs/shell.log"
+      # Where it hangs, for whoever looks into it.
+      command -v gdb >/dev/null &&
+        timeout 30 gdb -batch -p "$shell" -ex 'thread apply all bt 12' >>"$logs/shell.log" 2>&1 </dev/null
+      kill -KILL "$shell"
+      wait "$shell" 2>/dev/null
+    fi
     # The bus lets go of its names a moment after; a shell started before then finds
     # org.gnome.Shell taken and ends.
     wait_until 30 shell_names_free
