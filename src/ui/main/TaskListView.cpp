@@ -69,14 +69,6 @@ protected:
         measured_[at] = size;
         return size;
     }
-    void setModel(QAbstractItemModel* model) override {
-        measured_.clear();
-        QHeaderView::setModel(model);
-        if (model)
-            connect(model, &QAbstractItemModel::headerDataChanged, this,
-                    [this] { measured_.clear(); });
-    }
-
 private:
     mutable std::vector<QSize> measured_;
     mutable QFont measuredFont_;
